@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/desktop.h"
+
+#include <memory>
+
+class PassingNotice;
+class QSystemTrayIcon;
+class QTimer;
+
+// The desktop the program really runs on: message dialogs and the error box as modal Qt
+// dialogs, the tray notice through the system tray (or a passing notice of our own where
+// there is no notification area), the Qt folder chooser, the desktop's URL handlers and
+// the system clipboard. Create it after the QApplication and before the window.
+class QtDesktop : public Desktop
+{
+public:
+    QtDesktop();
+    ~QtDesktop() override;
+
+    int messageDialog(const QString &text, DialogKind kind, Buttons buttons,
+                      Button defaultButton = NoButton) override;
+    void errorBox(const QString &title, const QString &text) override;
+    bool sendTrayRecord(TrayCommand command, const TrayRecord &record) override;
+    void setTrayBalloonHiddenHandler(std::function<void()> handler) override;
+    QString chooseFolder(QWidget *parent, const QString &startFolder) override;
+    bool openFolder(const QString &path) override;
+    bool openTextFile(const QString &path) override;
+    void setClipboardText(const QString &text) override;
+    QString clipboardText() const override;
+
+    // What the user sees of the tray notice.
+    bool trayIconPresent() const { return m_present; }
+    // The system tray's icon, or nullptr while there is none (no notification area).
+    QSystemTrayIcon *systemTrayIcon() const { return m_tray.get(); }
+    // The passing notice, or nullptr until one has been needed.
+    PassingNotice *passingNotice() const { return m_notice.get(); }
+
+private:
+    void showBalloon(const TrayRecord &record);
+    void balloonGone();
+
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<PassingNotice> m_notice;
+    std::unique_ptr<QTimer> m_balloonTimer;
+    std::function<void()> m_balloonHidden;
+    bool m_present = false;
+};
