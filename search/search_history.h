@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/code_page.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+// The search history: the drop-down list of the search box, most recent on top, read
+// from "liste.txt" next to the executable when the window is created and written back,
+// cut down, when it closes. One entry per line; an entry holding a line break or a NUL
+// (Linux allows line breaks in folder names) is written with backslash sequences
+// (platform/line_escape.h) so that it stays one entry.
+namespace search {
+
+// What the load found, kept by the window until the save.
+struct HistoryFileState
+{
+    platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+    // The file was there but could not be read: the save then keeps its entries.
+    bool unreadable = false;
+};
+
+QString historyFilePath(const QString &exeFolder);
+
+// Inserts text at the top of history unless an entry equal to it, the letters a to z
+// taken in either case, is already there (it is then not moved); an empty text means
+// boxText, the search box's current text. True when it inserted.
+bool AddToHistory(QStringList &history, const QString &text, const QString &boxText = QString());
+
+// The entries of a history file's bytes: the byte-order mark decides the encoding (the
+// ANSI code page without one), a NUL ends the text, a line ends at "\r\n", "\r" or "\n",
+// an empty line is an empty entry, a break at the very end adds none.
+QStringList decodeHistory(QByteArrayView bytes, platform::TextEncoding *encoding = nullptr);
+// Each entry followed by "\r\n", in the encoding a file found with `found` is written
+// back in (a file without a mark gets the ANSI code page, with the UTF-8 mark when that
+// is UTF-8), mark first.
+QByteArray encodeHistory(const QStringList &entries, platform::TextEncoding found);
+
+// The loading step of ini_getExecute: replaces entries with the file's when a file
+// (not a folder) is at path, and leaves them empty otherwise. When the file cannot be
+// read, raises "Impossible d'ouvrir le fichier \"<path>\". <cause>" with entries empty
+// and state saying so.
+void loadHistory(const QString &path, QStringList &entries, HistoryFileState &state);
+
+// The first step of the save: more than 20 entries leave the first 19.
+void trimHistory(QStringList &entries);
+
+// The saving step of ini_saveExecute, after trimHistory: replaces the file with the
+// entries in the encoding found at load. When the load could not read the file, the
+// entries it holds now are kept below the new ones (trimmed again), rather than lost.
+// Raises "Impossible de créer le fichier \"<path>\". <cause>" when it cannot be
+// written; the file then keeps its former content.
+void saveHistory(const QString &path, const QStringList &entries, const HistoryFileState &state);
+
+} // namespace search
