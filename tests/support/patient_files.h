@@ -1,11 +1,19 @@
 #pragma once
 
+#include "platform/folder_move.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // Files and folders of the move tests, made through native names so that names that are
 // not UTF-8 keep their bytes.
+
+// The two patient folders of the nesting tests: the first is nested into the second.
+inline const QString kPatient = QStringLiteral("DUPONT Marie");
+inline const QString kOther = QStringLiteral("DUPONT Marie 2019");
+
+// A move's outcome, reason, errno and entry, for a failure message.
+QString outcomeText(const platform::MoveResult &result);
 
 // size bytes of a pattern that starts at seed, so that a torn or shifted copy shows.
 QByteArray patternBytes(char seed, int size);
@@ -16,10 +24,6 @@ bool writeNativeFile(const QString &path, const QByteArray &content, unsigned mo
                      qint64 modified = 1600000000);
 
 bool setNativeTime(const QString &path, qint64 modified);
-// An entry of any kind is there (a dangling link too).
-bool nativeExists(const QString &path);
-// The names in a folder, hidden ones too, sorted.
-QStringList entriesOf(const QString &folder);
 
 // A patient folder as a practice has them: a report, a sub-folder of pictures (one picture
 // of pictureBytes), an empty folder, a link, and permissions and times of their own.
