@@ -477,7 +477,8 @@ void MainWindow::searchAsTyped()
     // A newer search makes the one an action waits for pointless.
     if (m_searchWait)
         m_searchWait->quit();
-    const search::SearchRequest request = searchRequest();
+    search::SearchRequest request = searchRequest();
+    request.joinsReading = true;
     if (!search::searchTextLongEnough(request.text)) {
         // What was typed before must not fill the list now.
         m_search->cancel();

@@ -5,92 +5,96 @@
 #include "platform/wildcard_matcher.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
-#include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
 
-namespace {
-
-// One read takes a few hundred entries: the cost of a large folder is then the kernel's
-// own work, not the number of system calls.
-constexpr size_t kBufferSize = 64 * 1024;
-
-class FolderHandle
+FolderReader::FolderReader(const QString &folder)
 {
-public:
-    explicit FolderHandle(const QByteArray &path)
-        : m_fd(path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {}
-    ~FolderHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    const QByteArray path = encodePath(folder);
+    if (!path.isEmpty())
+        m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_atEnd = true;
+        return;
     }
-    FolderHandle(const FolderHandle &) = delete;
-    FolderHandle &operator=(const FolderHandle &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool isHiddenOrSelf(const char *name)
-{
-    return name[0] == '.'; // also "." and ".."
+    // Only the names asked are looked at: a search pays for what it finds, not for the
+    // folder.
+    m_dosAttributes = std::make_unique<DosAttributeReader>(m_fd);
 }
 
-} // namespace
+FolderReader::~FolderReader()
+{
+    m_dosAttributes.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+qsizetype FolderReader::read(char *buffer)
+{
+    if (m_atEnd)
+        return 0;
+    for (;;) {
+        const ssize_t filled = ::getdents64(m_fd, buffer, size_t(kReadSize));
+        if (filled < 0 && errno == EINTR)
+            continue;
+        if (filled > 0)
+            return qsizetype(filled);
+        m_atEnd = true; // the end, or an error: what came so far stays
+        return 0;
+    }
+}
+
+qsizetype FolderReader::nameLength(const dirent64 *entry)
+{
+    const size_t maxLength = entry->d_reclen - offsetof(dirent64, d_name);
+    return qsizetype(::strnlen(entry->d_name, maxLength));
+}
+
+bool FolderReader::isHiddenOrSystem(const char *name, unsigned char entryType)
+{
+    return m_dosAttributes && m_dosAttributes->isHiddenOrSystem(name, entryType);
+}
+
+bool nameMatches(const WildcardMatcher &matcher, QByteArrayView name, QString &decoded)
+{
+    switch (matcher.matchesBytes(name)) {
+    case WildcardMatcher::ByteAnswer::NoMatch:
+        return false;
+    case WildcardMatcher::ByteAnswer::Match:
+        decoded = decodeFileName(name);
+        return true;
+    case WildcardMatcher::ByteAnswer::Undecided:
+        decoded = decodeFileName(name);
+        return matcher.matches(decoded);
+    }
+    return false;
+}
 
 QStringList listFolder(const QString &folder, const WildcardMatcher &matcher,
                        const std::atomic<bool> *cancelled)
 {
     QStringList names;
-    const FolderHandle handle(encodePath(folder));
-    if (handle.fd() < 0)
+    FolderReader reader(folder);
+    if (reader.atEnd())
         return names;
-    // Only matching names are asked: a search pays for what it finds, not for the folder.
-    DosAttributeReader dosAttributes(handle.fd());
-
-    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    const std::unique_ptr<char[]> buffer(new char[FolderReader::kReadSize]);
+    QString decoded;
     for (;;) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return {};
-        const ssize_t filled = ::getdents64(handle.fd(), buffer.get(), kBufferSize);
-        if (filled < 0 && errno == EINTR)
-            continue;
+        const qsizetype filled = reader.read(buffer.get());
         if (filled <= 0)
-            break; // the end, or an error: keep what came so far
-        for (ssize_t offset = 0; offset < filled;) {
-            const auto *entry = reinterpret_cast<const dirent64 *>(buffer.get() + offset);
-            offset += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (isHiddenOrSelf(name))
-                continue;
-            const size_t maxLength = entry->d_reclen - offsetof(dirent64, d_name);
-            const QByteArrayView bytes(name, qsizetype(::strnlen(name, maxLength)));
-            switch (matcher.matchesBytes(bytes)) {
-            case WildcardMatcher::ByteAnswer::NoMatch:
-                break;
-            case WildcardMatcher::ByteAnswer::Match:
-                if (!dosAttributes.isHiddenOrSystem(name, entry->d_type))
-                    names.append(decodeFileName(bytes));
-                break;
-            case WildcardMatcher::ByteAnswer::Undecided: {
-                QString decoded = decodeFileName(bytes);
-                if (matcher.matches(decoded) &&
-                    !dosAttributes.isHiddenOrSystem(name, entry->d_type))
-                    names.append(std::move(decoded));
-                break;
-            }
-            }
-        }
+            break;
+        FolderReader::forEachEntry(buffer.get(), filled,
+                                   [&](QByteArrayView name, unsigned char entryType) {
+                                       if (nameMatches(matcher, name, decoded) &&
+                                           !reader.isHiddenOrSystem(name.data(), entryType))
+                                           names.append(std::move(decoded));
+                                   });
     }
     return names;
 }

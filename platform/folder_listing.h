@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
+
+#include <dirent.h>
 
 namespace platform {
 
+class DosAttributeReader;
 class WildcardMatcher;
 
 // The names of the entries directly inside folder (never those of its sub-folders) that
@@ -26,5 +32,59 @@ class WildcardMatcher;
 QStringList listFolder(const QString &folder, const WildcardMatcher &matcher,
                        const std::atomic<bool> *cancelled = nullptr);
 QStringList listFolder(const QString &folder, QStringView pattern);
+
+// One folder read in steps, one read of the system (one round trip to a file server) at a
+// time, for a listing that can stop between two reads and go on later. It gives what
+// listFolder looks at: every entry but "." and ".." and the hidden entries of Linux, raw,
+// in the system's order; listFolder is made of it.
+class FolderReader
+{
+public:
+    // The room one read fills at most. One read takes a few hundred entries: the cost of
+    // a large folder is then the kernel's own work, not the number of system calls.
+    static constexpr qsizetype kReadSize = 64 * 1024;
+
+    // Opens the folder; a folder that cannot be opened reads as empty.
+    explicit FolderReader(const QString &folder);
+    ~FolderReader();
+    FolderReader(const FolderReader &) = delete;
+    FolderReader &operator=(const FolderReader &) = delete;
+
+    // Reads the next entries of the folder into buffer (kReadSize bytes): the bytes filled,
+    // to be walked with forEachEntry; 0 once the end was reached, or a read failed (what
+    // came before stays).
+    qsizetype read(char *buffer);
+
+    bool atEnd() const { return m_atEnd; }
+
+    // Gives take(name, entryType) each entry of what read() filled, in order: the name's
+    // bytes, which end with a zero byte, and its d_type.
+    template<typename Take>
+    static void forEachEntry(const char *buffer, qsizetype filled, Take take)
+    {
+        for (qsizetype offset = 0; offset < filled;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + offset);
+            offset += entry->d_reclen;
+            if (entry->d_name[0] == '.') // hidden, "." and ".." alike
+                continue;
+            take(QByteArrayView(entry->d_name, nameLength(entry)), entry->d_type);
+        }
+    }
+
+    // Whether the entry name (its bytes, zero-terminated) is marked hidden or system on a
+    // file system that keeps Windows' attributes (see DosAttributeReader).
+    bool isHiddenOrSystem(const char *name, unsigned char entryType);
+
+private:
+    static qsizetype nameLength(const dirent64 *entry);
+
+    int m_fd = -1;
+    bool m_atEnd = false;
+    std::unique_ptr<DosAttributeReader> m_dosAttributes;
+};
+
+// Whether name matches, as listFolder matches: from its bytes where they decide, else as
+// text. decoded receives the name as text when it matches.
+bool nameMatches(const WildcardMatcher &matcher, QByteArrayView name, QString &decoded);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "search/background_search.h"
 
+#include "search/folder_enumeration.h"
 #include "search/name_collation.h"
 
 #include <QMetaObject>
@@ -10,8 +11,9 @@ BackgroundSearch::BackgroundSearch(const QLocale &locale, Searcher searcher, QOb
     : QObject(parent), m_searcher(std::move(searcher)), m_prepare(locale)
 {
     if (!m_searcher) {
-        m_searcher = [](const SearchRequest &request, const std::atomic<bool> &cancelled) {
-            return findEntries(request, &cancelled);
+        auto joining = std::make_shared<JoiningSearcher>();
+        m_searcher = [joining](const SearchRequest &request, const std::atomic<bool> &cancelled) {
+            return joining->search(request, cancelled);
         };
     }
     m_worker = std::thread([this] { work(); });

@@ -30,7 +30,7 @@ public:
     using Searcher = std::function<QStringList(const SearchRequest &request,
                                                const std::atomic<bool> &cancelled)>;
 
-    // searcher: findEntries unless given (tests give slower ones). The worker starts by
+    // searcher: a JoiningSearcher unless given (tests give slower ones). The worker starts by
     // preparing the sort for locale.
     explicit BackgroundSearch(const QLocale &locale, Searcher searcher = {},
                               QObject *parent = nullptr);

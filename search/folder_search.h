@@ -23,6 +23,11 @@ struct SearchRequest
     QLocale locale;
     // "Ignorer les accents": letters also match without their diacritics.
     bool ignoreAccents = false;
+    // A text typed while the start folder is still being read for the text before it
+    // joins that reading (the entries already read, then the rest as they come) instead
+    // of reading the folder again. An action's search (a refresh, after a change to the
+    // folder) reads it afresh.
+    bool joinsReading = false;
 };
 
 // The text as typed, with its own "*" and "?" kept as wildcards: "du" gives "du*" or
