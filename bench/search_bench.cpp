@@ -40,8 +40,8 @@ struct Case
 // Each text twice: as the window searches by default, then with "Ignorer les accents".
 const std::vector<Case> kCases = {
     {u"du"_qs, SearchMode::BeginsWith, u"^du"_qs, u"du*"_qs, false, 1.15},
-    {u"ar"_qs, SearchMode::Contains, u"ar"_qs, u"*ar*"_qs, false, 1.5},
-    {u"**"_qs, SearchMode::Contains, QString(), u"*"_qs, false, 2.5},
+    {u"ar"_qs, SearchMode::Contains, u"ar"_qs, u"*ar*"_qs, false, 1.4},
+    {u"**"_qs, SearchMode::Contains, QString(), u"*"_qs, false, 2.0},
     {u"du"_qs, SearchMode::BeginsWith, u"^du"_qs, u"du*"_qs, true, 1.5},
     {u"ar"_qs, SearchMode::Contains, u"ar"_qs, u"*ar*"_qs, true, 2.2},
     {u"**"_qs, SearchMode::Contains, QString(), u"*"_qs, true, 4.0},

@@ -6,8 +6,8 @@
 // enumeration's time, the time from the last key to the final list, and the longest
 // time the window's thread was busy, measured by a timer that should tick every
 // millisecond. With --targets, a line after it says whether the targets are met: the final
-// list within 1.3x of one enumeration after the last key, the thread never busy more than
-// 16 ms.
+// list within 1.1x of one enumeration after the last key (the texts typed while the folder
+// is read join that reading), the thread never busy more than 16 ms.
 
 #include "app/captioned_panel.h"
 #include "app/directory_edit.h"
@@ -143,11 +143,11 @@ int main(int argc, char *argv[])
         };
         const double ratio = finalAfterLastKey / oneEnumeration;
         out << u"  %1 entries, %2 ms: final list %3x one enumeration after the last key "
-               "(target 1.3x) %4; window's thread busy at most %5 ms (target 16 ms) %6"_qs
+               "(target 1.1x) %4; window's thread busy at most %5 ms (target 16 ms) %6"_qs
                    .arg(entries)
                    .arg(delay)
                    .arg(ratio, 0, 'f', 2)
-                   .arg(verdict(finalAfterLastKey >= 0 && ratio <= 1.3))
+                   .arg(verdict(finalAfterLastKey >= 0 && ratio <= 1.1))
                    .arg(longestBusy, 0, 'f', 1)
                    .arg(verdict(longestBusy <= 16))
             << Qt::endl;

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace search {
@@ -59,7 +62,7 @@ struct LatinEntry
 {
     std::uint64_t head; // first 8 key bytes, big-endian, zero-padded
     std::uint64_t next; // the 8 after them, the same way: names often share a beginning
-    std::uint32_t offset;
+    const std::uint8_t *key;
     std::uint32_t length;
     int index;
 };
@@ -73,6 +76,117 @@ std::uint64_t keyHead(const std::uint8_t *key, std::uint32_t length)
     std::uint64_t head;
     std::memcpy(&head, bytes, 8);
     return std::endian::native == std::endian::little ? __builtin_bswap64(head) : head;
+}
+
+// From this many names on, the keys and the sort are shared with a second thread: the
+// thread costs a few tens of microseconds, a hundred thousand names some tens of
+// milliseconds.
+constexpr qsizetype kParallelFrom = 16 * 1024;
+
+// Whether a comes before b in the list, both of Latin letters: by key, then by code point.
+bool latinBefore(const LatinEntry &a, const LatinEntry &b, const QStringList &names)
+{
+    if (a.head != b.head)
+        return a.head < b.head;
+    if (a.next != b.next)
+        return a.next < b.next;
+    if (a.length > 16 && b.length > 16) {
+        const std::uint32_t common = std::min(a.length, b.length) - 16;
+        const int byBytes = std::memcmp(a.key + 16, b.key + 16, common);
+        if (byBytes != 0)
+            return byBytes < 0;
+    }
+    if (a.length != b.length)
+        return a.length < b.length;
+    return compareCodePoints(names[a.index], names[b.index]) < 0;
+}
+
+// The names from begin to end, keyed: those of Latin letters sorted by their keys, the
+// indexes of the others aside, in order.
+struct KeyedNames
+{
+    std::vector<std::uint8_t> arena;
+    std::vector<std::uint8_t> secondArena; // the second thread's keys, when there was one
+    std::vector<LatinEntry> latin;
+    std::vector<int> others;
+};
+
+void keyAndSort(const LatinSortKeys &keys, const QStringList &names, qsizetype begin, qsizetype end,
+                KeyedNames &keyed)
+{
+    std::vector<std::uint32_t> offsets;
+    keyed.arena.reserve(size_t(end - begin) * 40);
+    keyed.latin.reserve(size_t(end - begin));
+    offsets.reserve(size_t(end - begin));
+    for (qsizetype i = begin; i < end; ++i) {
+        const size_t offset = keyed.arena.size();
+        if (keys.isUsable() && keys.appendKey(names[i], keyed.arena)) {
+            keyed.latin.push_back(
+                {0, 0, nullptr, std::uint32_t(keyed.arena.size() - offset), int(i)});
+            offsets.push_back(std::uint32_t(offset));
+        } else {
+            keyed.others.push_back(int(i));
+        }
+    }
+    // The arena no longer moves.
+    for (size_t i = 0; i < keyed.latin.size(); ++i) {
+        LatinEntry &entry = keyed.latin[i];
+        entry.key = keyed.arena.data() + offsets[i];
+        entry.head = keyHead(entry.key, entry.length);
+        entry.next = entry.length > 8 ? keyHead(entry.key + 8, entry.length - 8) : 0;
+    }
+    std::sort(keyed.latin.begin(), keyed.latin.end(),
+              [&](const LatinEntry &a, const LatinEntry &b) { return latinBefore(a, b, names); });
+}
+
+// All the names keyed, the Latin ones in order; on two threads for many names. The
+// order is the same either way: two sorted halves merge into the one sort.
+KeyedNames keyAndSort(const LatinSortKeys &keys, const QStringList &names)
+{
+    const qsizetype count = names.size();
+    KeyedNames first;
+    if (count < kParallelFrom) {
+        keyAndSort(keys, names, 0, count, first);
+        return first;
+    }
+    const qsizetype half = count / 2;
+    KeyedNames second;
+    std::exception_ptr failure;
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                keyAndSort(keys, names, half, count, second);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error &) {
+        keyAndSort(keys, names, half, count, second); // no thread to be had: here, then
+    }
+    try {
+        keyAndSort(keys, names, 0, half, first);
+    } catch (...) {
+        if (helper.joinable())
+            helper.join();
+        throw;
+    }
+    if (helper.joinable())
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
+
+    KeyedNames all;
+    all.latin.resize(first.latin.size() + second.latin.size());
+    std::merge(first.latin.begin(), first.latin.end(), second.latin.begin(), second.latin.end(),
+               all.latin.begin(),
+               [&](const LatinEntry &a, const LatinEntry &b) { return latinBefore(a, b, names); });
+    all.others = std::move(first.others);
+    all.others.insert(all.others.end(), second.others.begin(), second.others.end());
+    // The keys stay where they are: a vector moved keeps its bytes.
+    all.arena = std::move(first.arena);
+    all.secondArena = std::move(second.arena);
+    return all;
 }
 
 } // namespace
@@ -98,40 +212,9 @@ void sortNames(QStringList &names, const QLocale &locale)
     const QStringList &input = names;
 
     // Names of Latin letters get the table's keys; the others the collator's own.
-    std::vector<std::uint8_t> arena;
-    arena.reserve(size_t(count) * 40);
-    std::vector<LatinEntry> latin;
-    latin.reserve(size_t(count));
-    std::vector<int> others;
-    for (qsizetype i = 0; i < count; ++i) {
-        const size_t offset = arena.size();
-        if (collation.latin.isUsable() && collation.latin.appendKey(input[i], arena))
-            latin.push_back(
-                {0, 0, std::uint32_t(offset), std::uint32_t(arena.size() - offset), int(i)});
-        else
-            others.push_back(int(i));
-    }
-    for (LatinEntry &entry : latin) {
-        entry.head = keyHead(arena.data() + entry.offset, entry.length);
-        entry.next =
-            entry.length > 8 ? keyHead(arena.data() + entry.offset + 8, entry.length - 8) : 0;
-    }
-    std::sort(latin.begin(), latin.end(), [&](const LatinEntry &a, const LatinEntry &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.next != b.next)
-            return a.next < b.next;
-        if (a.length > 16 && b.length > 16) {
-            const std::uint32_t common = std::min(a.length, b.length) - 16;
-            const int byBytes =
-                std::memcmp(arena.data() + a.offset + 16, arena.data() + b.offset + 16, common);
-            if (byBytes != 0)
-                return byBytes < 0;
-        }
-        if (a.length != b.length)
-            return a.length < b.length;
-        return compareCodePoints(input[a.index], input[b.index]) < 0;
-    });
+    const KeyedNames keyed = keyAndSort(collation.latin, input);
+    const std::vector<LatinEntry> &latin = keyed.latin;
+    const std::vector<int> &others = keyed.others;
 
     std::vector<QCollatorSortKey> keys;
     keys.reserve(others.size());

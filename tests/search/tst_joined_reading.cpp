@@ -32,8 +32,8 @@ QString patientName(const QString &surname, int number)
 void fillStartFolder(TestDir &dir)
 {
     QStringList names;
-    const QStringList surnames = {u"DUPONT"_qs, u"dupuis"_qs, u"DURAND"_qs, u"MARTIN"_qs,
-                                  u"Dupré"_qs,  u"DUPRE\u0301"_qs};
+    const QStringList surnames = {u"DUPONT"_qs, u"dupuis"_qs, u"DURAND"_qs,
+                                  u"MARTIN"_qs, u"Dupré"_qs,  u"DUPRE\u0301"_qs};
     for (int i = 0; i < 900; ++i)
         names.append(patientName(surnames[i % surnames.size()], i));
     names.append(u".DUPONT caché"_qs);

@@ -94,6 +94,8 @@ private slots:
     void caseInsensitiveLocaleOrder();
     void sameAsCollator_data();
     void sameAsCollator();
+    void manyNamesSameAsCollator_data();
+    void manyNamesSameAsCollator();
     void equalNamesFollowCodePoints();
     void cLocaleSortsAsFrench();
     void latinKeysCoverFrenchNames();
@@ -134,6 +136,27 @@ void TestNameCollation::sameAsCollator()
         sortNames(sorted, l);
         QCOMPARE(sorted, referenceSort(*names, l));
     }
+}
+
+void TestNameCollation::manyNamesSameAsCollator_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("fr_FR, Latin keys") << u"fr_FR"_qs;
+    QTest::newRow("cs_CZ, the collator's keys") << u"cs_CZ"_qs;
+}
+
+// A large folder's names, which the keys and the sort share out between two threads: the
+// same order as the collator's, across the two halves.
+void TestNameCollation::manyNamesSameAsCollator()
+{
+    QFETCH(QString, locale);
+    const QLocale l(locale);
+    QStringList names = frenchNames(30000, 3);
+    for (int i = 0; i < 50; ++i)
+        names.insert(i * 600, awkwardNames().value(i % awkwardNames().size()));
+    QStringList sorted = names;
+    sortNames(sorted, l);
+    QCOMPARE(sorted, referenceSort(names, l));
 }
 
 void TestNameCollation::equalNamesFollowCodePoints()
