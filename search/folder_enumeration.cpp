@@ -63,6 +63,22 @@ qsizetype FolderEnumeration::collect(qsizetype firstRead, const platform::Wildca
     return readsKept();
 }
 
+QStringList matchingEntries(FolderEnumeration &enumeration, const SearchRequest &request,
+                            const std::atomic<bool> &cancelled)
+{
+    const platform::WildcardMatcher matcher = searchMatcher(request);
+    QStringList names;
+    qsizetype collected = 0;
+    for (;;) {
+        // What was read before this search began, then each read as it comes.
+        collected = enumeration.collect(collected, matcher, names);
+        if (cancelled.load(std::memory_order_relaxed))
+            return {}; // the reading stays, for the search that follows
+        if (!enumeration.readMore())
+            return names;
+    }
+}
+
 JoiningSearcher::JoiningSearcher(FolderEnumeration::ReadHook hook) : m_hook(std::move(hook)) {}
 
 JoiningSearcher::~JoiningSearcher() = default;
@@ -78,19 +94,9 @@ QStringList JoiningSearcher::search(const SearchRequest &request,
         m_underWay = std::make_unique<FolderEnumeration>(folder, m_hook);
     FolderEnumeration &enumeration = *m_underWay;
 
-    const platform::WildcardMatcher matcher = searchMatcher(request);
-    QStringList names;
-    qsizetype collected = 0;
-    for (;;) {
-        // What was read before this search began, then each read as it comes.
-        collected = enumeration.collect(collected, matcher, names);
-        if (cancelled.load(std::memory_order_relaxed))
-            return {}; // the reading stays, for the search that follows
-        if (!enumeration.readMore())
-            break;
-    }
-    // The reading has ended. Only a text that cancels this search may still take it, the
-    // text typed while it was read: once this result is given, the next text reads
+    QStringList names = matchingEntries(enumeration, request, cancelled);
+    // Cancelled, the reading stays, ended or not, for the text that cancelled this search
+    // (typed while the folder was read); once this result is given, the next text reads
     // the folder again.
     if (cancelled.load(std::memory_order_relaxed))
         return {};

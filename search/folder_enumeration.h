@@ -71,6 +71,12 @@ private:
     std::chrono::steady_clock::time_point m_lastRead;
 };
 
+// The entries of the enumeration that the request lists, unsorted: those already read,
+// then the rest as the folder is read to its end. None once cancelled, which is looked at
+// between two reads; the enumeration then stays where it was, for another search.
+QStringList matchingEntries(FolderEnumeration &enumeration, const SearchRequest &request,
+                            const std::atomic<bool> &cancelled);
+
 // What BackgroundSearch runs by default: findEntries, except that a request that joins
 // the reading under way (a text typed, SearchRequest::joinsReading) takes up the reading
 // of its start folder that the search it cancelled was making, a moment before: what

@@ -2,6 +2,7 @@
 
 #include "platform/folder_listing.h"
 #include "platform/wildcard_matcher.h"
+#include "search/folder_enumeration.h"
 #include "search/name_collation.h"
 
 namespace search {
@@ -41,8 +42,10 @@ platform::WildcardMatcher searchMatcher(const SearchRequest &request)
 
 QStringList findEntries(const SearchRequest &request, const std::atomic<bool> *cancelled)
 {
-    QStringList names = platform::listFolder(entryPath(request.startFolder, QString()),
-                                             searchMatcher(request), cancelled);
+    FolderEnumeration enumeration(entryPath(request.startFolder, QString()));
+    const std::atomic<bool> notCancelled = false;
+    QStringList names =
+        matchingEntries(enumeration, request, cancelled ? *cancelled : notCancelled);
     if (cancelled && cancelled->load())
         return {};
     sortNames(names, request.locale);
