@@ -57,7 +57,8 @@ QString programFilesLockPath(const QString &file)
 
 QString settingsFilePath()
 {
-    return programFolders().settingsFile;
+    // Looked up at each use: a file brought from Windows may carry other capitals.
+    return existingPathIgnoringCase(programFolders().settingsFile);
 }
 
 namespace {

@@ -34,6 +34,30 @@ QString baseFolder(const QString &variable, const QString &home, const QString &
 
 } // namespace
 
+QString nameIgnoringCase(const QStringList &names, const QString &wanted)
+{
+    QString found;
+    for (const QString &name : names) {
+        if (name == wanted)
+            return name;
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && (found.isEmpty() || name < found))
+            found = name;
+    }
+    return found;
+}
+
+QString existingPathIgnoringCase(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return path;
+    const QDir folder = info.dir();
+    const QString name = nameIgnoringCase(
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        info.fileName());
+    return name.isEmpty() ? path : folder.filePath(name);
+}
+
 QStringList ProgramFolders::writtenFolders() const
 {
     const QString configFolder = settingsFile.left(settingsFile.lastIndexOf(QLatin1Char('/')) + 1);
@@ -72,7 +96,9 @@ ProgramFolderFacts currentProgramFolderFacts()
     const QString exeFolder = platform::exeFolderFromPath(facts.exePath);
     facts.exeFolderWritable = platform::isWritableFolder(exeFolder);
     facts.settingsFilePresent =
-        QFileInfo(platform::replaceExtension(facts.exePath, kSettingsExtension)).isFile();
+        QFileInfo(
+            existingPathIgnoringCase(platform::replaceExtension(facts.exePath, kSettingsExtension)))
+            .isFile();
     // The build writes both from the install rules: "/usr/bin", and "../share/palvoric"
     // from there. The installed files are found from the executable, wherever the tree
     // was put.
@@ -105,8 +131,9 @@ void createProgramFolders(const ProgramFolders &folders)
         return; // beside the executable, which is there
     for (const QString &folder : folders.writtenFolders()) {
         if (const int error = platform::makePrivateFolder(folder)) {
-            throw palvoric::UserError(QStringLiteral("Impossible de créer le dossier \"%1\". %2")
-                                          .arg(folder, errors::systemErrorText(error)));
+            throw palvoric::UserError(
+                QStringLiteral("Impossible de créer le dossier \"%1\". %2")
+                    .arg(folder, errors::asSentence(errors::systemErrorText(error))));
         }
     }
 }

@@ -32,7 +32,8 @@ struct ProgramFolderFacts
 struct ProgramFolders
 {
     bool portable = true;
-    QString settingsFile;        // the settings, named after the executable ("Palvoric.INI")
+    QString settingsFile;        // the settings, named after the executable ("Palvoric.INI");
+                                 // settingsFilePath() finds it whatever its capitals
     QString dataFolder;          // the history "liste.txt", the logs, the move records
     QString defaultStartFolder;  // the start folder when the settings name none
     QString revisionNotesFolder; // where "_REVISIONS.TXT" lies
@@ -42,6 +43,19 @@ struct ProgramFolders
 };
 
 ProgramFolders programFoldersFor(const ProgramFolderFacts &facts);
+
+// The name among names that stands for wanted, as Windows, which ignores capitals, finds a
+// file: wanted itself when it is there; else the one name equal to it whatever its
+// capitals; of several such names, the first in the order of their character codes
+// (capitals before small letters: "PALVORIC.INI" before "Palvoric.INI" before
+// "palvoric.ini"). Empty when none matches.
+QString nameIgnoringCase(const QStringList &names, const QString &wanted);
+
+// path when something stands at it; else the file of its folder whose name differs from
+// path's by its capitals alone (nameIgnoringCase), so that a settings file copied from a
+// Windows machine as "PALVORIC.INI" is read and written under that name; path itself when
+// there is neither.
+QString existingPathIgnoringCase(const QString &path);
 
 // The facts of the running program (platform::executablePath()) and of this user.
 ProgramFolderFacts currentProgramFolderFacts();

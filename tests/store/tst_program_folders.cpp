@@ -10,6 +10,7 @@
 #include "tests/support/testdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -52,6 +53,9 @@ private Q_SLOTS:
     void writtenFolders_data();
     void writtenFolders();
 
+    void nameIgnoringCase_data();
+    void nameIgnoringCase();
+    void settingsFileWhateverItsCapitals();
     void factsOfThisCopy();
     void factsReadTheEnvironment();
     void readOnlyFolderMakesAnInstalledCopy();
@@ -178,6 +182,64 @@ void TestProgramFolders::writtenFolders()
     QCOMPARE(programFoldersFor(facts).writtenFolders(), folders);
 }
 
+void TestProgramFolders::nameIgnoringCase_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("found");
+    const QString exact = QStringLiteral("Palvoric.INI");
+    QTest::newRow("the exact name") << QStringList{QStringLiteral("liste.txt"), exact} << exact;
+    QTest::newRow("the exact name before any other capitals")
+        << QStringList{QStringLiteral("PALVORIC.INI"), exact, QStringLiteral("palvoric.ini")}
+        << exact;
+    QTest::newRow("one match, in capitals")
+        << QStringList{QStringLiteral("liste.txt"), QStringLiteral("PALVORIC.INI")}
+        << QStringLiteral("PALVORIC.INI");
+    QTest::newRow("one match, in small letters")
+        << QStringList{QStringLiteral("palvoric.ini")} << QStringLiteral("palvoric.ini");
+    // Several without the exact one: the first by character codes, whatever the listing's
+    // order.
+    QTest::newRow("several: capitals first")
+        << QStringList{QStringLiteral("palvoric.ini"), QStringLiteral("Palvoric.ini"),
+                       QStringLiteral("PALVORIC.INI")}
+        << QStringLiteral("PALVORIC.INI");
+    QTest::newRow("several: the first difference decides")
+        << QStringList{QStringLiteral("palvoric.INI"), QStringLiteral("Palvoric.ini")}
+        << QStringLiteral("Palvoric.ini");
+    QTest::newRow("none") << QStringList{QStringLiteral("Palvoric.INI.bak"),
+                                         QStringLiteral("Palvoric.IN")}
+                          << QString();
+    QTest::newRow("empty folder") << QStringList() << QString();
+}
+
+void TestProgramFolders::nameIgnoringCase()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, found);
+    QCOMPARE(store::nameIgnoringCase(names, QStringLiteral("Palvoric.INI")), found);
+}
+
+// A settings file copied from a Windows machine keeps the capitals it was given there.
+void TestProgramFolders::settingsFileWhateverItsCapitals()
+{
+    TestDir dir;
+    const QString wanted = dir.filePath(QStringLiteral("Palvoric.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted); // nothing there yet
+    dir.createFile(QStringLiteral("palvoric.ini.old"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted);
+    dir.createFile(QStringLiteral("palvoric.ini"));
+    QCOMPARE(existingPathIgnoringCase(wanted), dir.filePath(QStringLiteral("palvoric.ini")));
+    dir.createFile(QStringLiteral("PALVORIC.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), dir.filePath(QStringLiteral("PALVORIC.INI")));
+    // Anything at the exact name wins, a folder too (whose writes then fail and say so).
+    dir.createDir(QStringLiteral("Palvoric.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted);
+    // Folders of another name are no settings files.
+    TestDir other;
+    other.createDir(QStringLiteral("PALVORIC.INI"));
+    QCOMPARE(existingPathIgnoringCase(other.filePath(QStringLiteral("Palvoric.INI"))),
+             other.filePath(QStringLiteral("Palvoric.INI")));
+}
+
 void TestProgramFolders::factsOfThisCopy()
 {
     TestDir dir;
@@ -197,6 +259,10 @@ void TestProgramFolders::factsOfThisCopy()
     dir.createDir(QStringLiteral("bin/Palvoric.INI"));
     QVERIFY(!currentProgramFolderFacts().settingsFilePresent);
     QVERIFY(QDir(dir.filePath(QStringLiteral("bin"))).rmdir(QStringLiteral("Palvoric.INI")));
+    // Made on Windows, whose names ignore capitals.
+    dir.createFile(QStringLiteral("bin/PALVORIC.INI"));
+    QVERIFY(currentProgramFolderFacts().settingsFilePresent);
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("bin/PALVORIC.INI"))));
     dir.createFile(QStringLiteral("bin/Palvoric.INI"));
     QVERIFY(currentProgramFolderFacts().settingsFilePresent);
 
@@ -296,8 +362,10 @@ void TestProgramFolders::folderThatCannotBeMadeIsNamed()
         programFoldersFor(factsOf(QStringLiteral("/usr/bin/Palvoric"), false, false, true, {}, {},
                                   dir.filePath(QStringLiteral("home"))));
     QCOMPARE(userErrorOf([&] { createProgramFolders(folders); }),
-             QStringLiteral("Impossible de créer le dossier \"%1\". %2")
-                 .arg(folders.dataFolder, errors::systemErrorText(ENOTDIR)));
+             // The cause after the full stop starts its own sentence.
+             QStringLiteral("Impossible de créer le dossier \"%1\". Un élément du chemin n'est "
+                            "pas un dossier")
+                 .arg(folders.dataFolder));
     // The settings folder, made first, is there.
     QCOMPARE(dir.permissions(QStringLiteral("home/.config/palvoric")), 0700);
 }
