@@ -36,7 +36,9 @@ private slots:
     void loadOptions();
     void sampleFileByteForByte();
     void firstStartGivesDefaults();
-    void loadStopsAtBadGeometry();
+    void badGeometryCostsNoOtherValue();
+    void placedOnScreens_data();
+    void placedOnScreens();
     void startFolderEmptyValueIsNotDefault();
     void saveStopsAtFirstFailure();
 };
@@ -226,13 +228,13 @@ void TstWindowSettings::firstStartGivesDefaults()
     QVERIFY(!entryExists(path)); // reads create nothing
 }
 
-void TstWindowSettings::loadStopsAtBadGeometry()
+void TstWindowSettings::badGeometryCostsNoOtherValue()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Palvoric.INI"));
-    QVERIFY(writeFileBytes(path,
-                           "[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
-                           "[DOSSIER]\r\nDATA=/data\r\n"));
+    const QByteArray stored("[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
+                            "[DOSSIER]\r\nDATA=/data\r\n");
+    QVERIFY(writeFileBytes(path, stored));
     WindowSettings settings;
     settings.geometry = QRect(0, 0, 354, 399);
     settings.startFolder = QStringLiteral("c:\\");
@@ -241,9 +243,73 @@ void TstWindowSettings::loadStopsAtBadGeometry()
                                     QStringLiteral("/opt/"), path);
              }),
              QStringLiteral("''oops'' n'est pas une valeur entière valide"));
+    // The pieces before the bad one are applied, and every other key is read.
     QCOMPARE(settings.geometry, QRect(300, 0, 354, 399));
-    QCOMPARE(settings.options.tidyLogs, true); // not loaded
-    QCOMPARE(settings.startFolder, QStringLiteral("c:\\"));
+    QCOMPARE(settings.unreadGeometry, QStringLiteral("300:oops:1:1"));
+    QCOMPARE(settings.options.tidyLogs, false);
+    QCOMPARE(settings.startFolder, QStringLiteral("/data"));
+
+    // Saved as loaded, the file is unchanged but for the keys it did not hold: the value
+    // that could not be read is written back as it was.
+    saveWindowSettings(settings, QStringLiteral("Palvoric"), path);
+    const QByteArray saved = readFileBytes(path);
+    QVERIFY2(saved.startsWith("[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\n"),
+             saved.constData());
+    QVERIFY(saved.contains("chk_LOG=0\r\n"));
+    QVERIFY(saved.contains("DATA=/data\r\n"));
+
+    // A load that reads it gives no text to keep.
+    QVERIFY(writeFileBytes(path, "[Palvoric]\r\nForm1=1:2:300:400\r\n"));
+    loadWindowSettings(settings, QStringLiteral("Palvoric"), kWorkArea, QStringLiteral("/opt/"),
+                       path);
+    QCOMPARE(settings.unreadGeometry, QString());
+    QCOMPARE(settings.geometry, QRect(1, 2, 300, 400));
+}
+
+void TstWindowSettings::placedOnScreens_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("placed");
+    const QRect primary(0, 0, 1920, 1040);
+    const QRect right(1920, 0, 1280, 1024);
+    const QList<QRect> one{primary};
+    const QList<QRect> two{primary, right};
+    QTest::newRow("inside a screen")
+        << QRect(412, 187, 354, 399) << one << QRect(412, 187, 354, 399);
+    QTest::newRow("on the second screen")
+        << QRect(2400, 100, 354, 399) << two << QRect(2400, 100, 354, 399);
+    QTest::newRow("across both screens")
+        << QRect(1800, 100, 354, 399) << two << QRect(1800, 100, 354, 399);
+    // A second monitor on the left that is no longer there.
+    QTest::newRow("left of every screen")
+        << QRect(-1500, 200, 338, 360) << one << QRect(0, 200, 338, 360);
+    QTest::newRow("right of every screen, nearest is the second")
+        << QRect(5000, 100, 338, 360) << two << QRect(3200 - 338, 100, 338, 360);
+    QTest::newRow("below every screen")
+        << QRect(100, 1500, 338, 360) << one << QRect(100, 1040 - 360, 338, 360);
+    // A sliver is no usable part: too narrow, or too low.
+    QTest::newRow("99 pixels of width shown")
+        << QRect(-239, 200, 338, 360) << one << QRect(0, 200, 338, 360);
+    QTest::newRow("100 pixels of width shown")
+        << QRect(-238, 200, 338, 360) << one << QRect(-238, 200, 338, 360);
+    QTest::newRow("49 pixels of height shown")
+        << QRect(100, 991, 338, 360) << one << QRect(100, 680, 338, 360);
+    QTest::newRow("50 pixels of height shown")
+        << QRect(100, 990, 338, 360) << one << QRect(100, 990, 338, 360);
+    // Larger than the screen: its top left corner, size kept.
+    QTest::newRow("larger than the nearest screen")
+        << QRect(-3000, -3000, 2500, 1200) << one << QRect(0, 0, 2500, 1200);
+    QTest::newRow("no screen") << QRect(-1500, 200, 338, 360) << QList<QRect>()
+                               << QRect(-1500, 200, 338, 360);
+}
+
+void TstWindowSettings::placedOnScreens()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, placed);
+    QCOMPARE(store::placedOnScreens(stored, screens), placed);
 }
 
 void TstWindowSettings::startFolderEmptyValueIsNotDefault()
