@@ -41,6 +41,8 @@ private Q_SLOTS:
     void tabOrder();
     void shortcuts_data();
     void shortcuts();
+    void altLettersTypeNothing_data();
+    void altLettersTypeNothing();
     void buttonKeys_data();
     void buttonKeys();
     void menuItems_data();
@@ -208,6 +210,52 @@ void TestMainWindowUi::shortcuts()
     // never copies its own selected text.
     if (action == QLatin1String("actionFolderCopyName") && runs == 1)
         QVERIFY(m_desktop->clipboardHistory().isEmpty());
+}
+
+void TestMainWindowUi::altLettersTypeNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    const int alt = Qt::AltModifier;
+    // The menu's two Alt shortcuts, pressed where they do nothing, and letters that are
+    // no shortcut at all: the fields keep their text.
+    for (const char *focus : {"search", "folder"}) {
+        QTest::addRow("Alt+A in %s", focus) << focus << int(Qt::Key_A) << alt << "";
+        QTest::addRow("Alt+D in %s", focus) << focus << int(Qt::Key_D) << alt << "";
+        QTest::addRow("Alt+X in %s", focus) << focus << int(Qt::Key_X) << alt << "";
+        QTest::addRow("Alt+Shift+E in %s", focus)
+            << focus << int(Qt::Key_E) << (alt | int(Qt::ShiftModifier)) << "";
+        // AltGr is no Alt: its characters are typed.
+        QTest::addRow("AltGr+E in %s", focus)
+            << focus << int(Qt::Key_E) << int(Qt::GroupSwitchModifier) << "e";
+        QTest::addRow("plain letter in %s", focus) << focus << int(Qt::Key_E) << 0 << "e";
+    }
+}
+
+void TestMainWindowUi::altLettersTypeNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    const MainWindowUi &ui = m_form->ui();
+    const QString folder = ui.startFolderEdit->text();
+    ui.searchBox->setEditText(QStringLiteral("dupont"));
+    QLineEdit *field = focus == QLatin1String("search") ? ui.searchBox->lineEdit()
+                                                        : ui.startFolderEdit->lineEdit();
+    const QString before = field->text();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->end(false);
+    QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field->text(), before + typed);
+    // No option changed either: these keys act in the list alone.
+    QVERIFY(!ui.actionStayOnTop->isChecked());
+    QVERIFY(ui.actionShowStartFolder->isChecked());
+    if (focus == QLatin1String("search"))
+        QCOMPARE(ui.startFolderEdit->text(), folder);
 }
 
 void TestMainWindowUi::buttonKeys_data()
