@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -53,12 +51,10 @@ Desktop::Button QtDesktop::messageDialog(const QString &text, DialogKind kind, B
 
 void QtDesktop::errorBox(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, m_mainWindow);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.exec();
+    // The program's own dialog: centred and with the buttons of every other one.
+    MessageDialogWindow box(text, DialogKind::Error, Button::Ok, Button::Ok, m_mainWindow);
+    box.setTitle(title);
+    box.run();
 }
 
 bool QtDesktop::sendTrayRecord(TrayCommand command, const TrayRecord &record)
