@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr int kBorder = 1;         // the thin single-line border around the whole panel
 constexpr int kBandInset = 2;      // band inside the panel's client area
 constexpr int kTextIndent = 8;     // caption text from the band's left edge
 constexpr int kChildMargin = 3;    // children from each edge of the area below the band
@@ -60,10 +61,11 @@ protected:
 } // namespace
 
 CaptionedPanel::CaptionedPanel(QWidget *parent)
-    : QFrame(parent), m_bandColor(palette().color(QPalette::Button))
+    : QWidget(parent), m_bandColor(palette().color(QPalette::Button))
 {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
+    // paintEvent draws the border around the whole panel, band included; the contents
+    // margins keep the children under the band (a QFrame would draw its frame inside them,
+    // around the area under the band alone).
     setForegroundRole(QPalette::WindowText);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0)); // the thin border
@@ -110,19 +112,24 @@ int CaptionedPanel::bandHeight() const
     return kCaptionHeight;
 }
 
+QRect CaptionedPanel::borderRect() const
+{
+    return rect();
+}
+
 QRect CaptionedPanel::bandRect() const
 {
-    const QRect client =
-        contentsRect().adjusted(-contentsMargins().left(), -contentsMargins().top(),
-                                contentsMargins().right(), contentsMargins().bottom());
+    const QRect client = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
     return QRect(client.left() + kBandInset, client.top() + kBandInset,
                  client.width() - 2 * kBandInset, bandHeight());
 }
 
 void CaptionedPanel::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
+    QWidget::paintEvent(event);
     QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(borderRect().adjusted(0, 0, -1, -1));
     const QRect band = bandRect();
     painter.fillRect(band, m_bandColor);
     painter.setFont(m_captionFont);
@@ -137,15 +144,16 @@ void CaptionedPanel::paintEvent(QPaintEvent *event)
 
 void CaptionedPanel::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
+    QWidget::resizeEvent(event);
     placeCloseButton();
 }
 
 bool CaptionedPanel::event(QEvent *event)
 {
+    const bool handled = QWidget::event(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateMargins();
-    return QFrame::event(event);
+    return handled;
 }
 
 void CaptionedPanel::placeCloseButton()
@@ -158,7 +166,8 @@ void CaptionedPanel::placeCloseButton()
 
 void CaptionedPanel::updateMargins()
 {
-    // The frame's own width plus the band: children start under it.
-    const int top = kBandInset + bandHeight() + kChildMargin;
-    setContentsMargins(kChildMargin, top, kChildMargin, kChildMargin);
+    // The border plus the band: children start under it.
+    const int side = kBorder + kChildMargin;
+    const int top = kBorder + kBandInset + bandHeight() + kChildMargin;
+    setContentsMargins(side, top, side, side);
 }

@@ -4,6 +4,7 @@
 #include "app/directory_edit.h"
 #include "app/icons.h"
 #include "app/result_list_view.h"
+#include "app/whole_lines_layout.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kStartFolderFieldHeight = 26;
 
 // Tahoma where it is installed; otherwise faces of the same width, so no caption clips.
 QStringList fontFamilies()
@@ -178,9 +181,11 @@ MainWindowUi buildMainWindowUi(QWidget *window)
     ui.startFolderEdit->setToolTip(
         QStringLiteral("Choisissez le dossier Windows ou sont rangés les sous dossiers à trouver\n"
                        "Alt+Flèche bas ou F4 : parcourir les dossiers"));
+    // As high as a field is drawn, at the top of the area under the band.
+    ui.startFolderEdit->setFixedHeight(kStartFolderFieldHeight);
     auto *folderLayout = new QVBoxLayout(ui.startFolderPanel);
     folderLayout->setContentsMargins(0, 0, 0, 0);
-    folderLayout->addWidget(ui.startFolderEdit);
+    folderLayout->addWidget(ui.startFolderEdit, 0, Qt::AlignTop);
     mainLayout->addWidget(ui.startFolderPanel);
 
     // searchPanel: the search box and its buttons.
@@ -226,9 +231,8 @@ MainWindowUi buildMainWindowUi(QWidget *window)
     QPalette listPalette = ui.resultList->palette();
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::ToolTipBase));
     ui.resultList->setPalette(listPalette);
-    auto *listLayout = new QVBoxLayout(ui.resultPanel);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(ui.resultList);
+    // Whole lines only, as a list box of integral height: the last one is never cut.
+    new WholeLinesLayout(ui.resultList, ui.resultPanel);
     mainLayout->addWidget(ui.resultPanel, 1);
 
     // Actions that no menu shows.

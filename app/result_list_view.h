@@ -52,6 +52,8 @@ public:
     void setCurrentLine(int row);
     // The text of a line; the empty text outside the list.
     QString lineText(int row) const;
+    // The height of every line, also while the list is empty.
+    int lineHeight() const;
 
     void setMultipleSelection(bool on);
     bool multipleSelection() const;
