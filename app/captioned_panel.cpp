@@ -1,6 +1,7 @@
 #include "app/captioned_panel.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QPainter>
@@ -58,11 +59,23 @@ protected:
     }
 };
 
+// A panel is a group of elements for assistive technologies: a plain widget would be read
+// as a client area with no role of its own.
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(CaptionedPanel::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
 
 CaptionedPanel::CaptionedPanel(QWidget *parent)
     : QWidget(parent), m_bandColor(palette().color(QPalette::Button))
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(factoryInstalled);
     // paintEvent draws the border around the whole panel, band included; the contents
     // margins keep the children under the band (a QFrame would draw its frame inside them,
     // around the area under the band alone).
@@ -75,6 +88,7 @@ CaptionedPanel::CaptionedPanel(QWidget *parent)
     m_closeButton = new CaptionCloseButton(this);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setToolTip(QString());
+    m_closeButton->setAccessibleName(QStringLiteral("Fermer"));
     m_closeButton->hide();
     connect(m_closeButton, &QAbstractButton::clicked, this, &CaptionedPanel::closeButtonClicked);
     updateMargins();
@@ -86,6 +100,9 @@ void CaptionedPanel::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update(bandRect());
+    // The caption is painted: the name is what a screen reader reads of it.
+    setAccessibleName(caption);
+    Q_EMIT captionChanged(caption);
 }
 
 void CaptionedPanel::setBandColor(const QColor &color)

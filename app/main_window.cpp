@@ -205,10 +205,13 @@ void MainWindow::loadSettings()
     settings.options = options();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
+    // The practice's defaults first, then what the user saved over them.
+    const store::ProgramFolders folders = store::programFolders();
+    store::loadWindowDefaults(settings, folders.defaultStartFolder, folders.defaultsFile);
+    const QString startFolder = settings.startFolder;
     std::optional<QString> geometryError;
     try {
-        store::loadWindowSettings(settings, platform::exeBaseName(), workArea,
-                                  store::programFolders().defaultStartFolder);
+        store::loadWindowSettings(settings, platform::exeBaseName(), workArea, startFolder);
     } catch (const palvoric::UserError &error) {
         // The values read before the bad one stay, and the load goes on with the others.
         geometryError = error.message();

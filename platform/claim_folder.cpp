@@ -22,6 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a waiter waits before it asks for the next turn, and how long the others leave
+// a turn to its waiter.
+constexpr std::chrono::milliseconds kTurnAskedAfter{200};
+constexpr std::chrono::seconds kTurnKeptAtMost{2};
+
 QByteArray ownContent()
 {
     const quint64 token = QRandomGenerator::global()->generate64();
@@ -52,15 +57,20 @@ const QByteArray kNotAClaim = QByteArrayLiteral("(not a claim folder)");
 // server, where a network client would answer from what it remembers.
 std::optional<QByteArray> readClaim(const QByteArray &path)
 {
-    const UniqueFd folder(
-        ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isValid()) {
+    // No handle is kept on the folder: a server refuses to remove a folder that another
+    // client has open, and waiters look at the claim again and again.
+    struct statx kind = {};
+    if (statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE,
+              &kind) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        return errno == ELOOP || errno == ENOTDIR ? kNotAClaim : QByteArray();
+        return QByteArray();
     }
+    if (!S_ISDIR(kind.stx_mode))
+        return kNotAClaim;
+    const QByteArray holderPath = path + '/' + kHolderName;
     const UniqueFd file(
-        openat(folder.get(), kHolderName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        ::open(holderPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
     if (!file.isValid() || freshStat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return QByteArray();
@@ -77,14 +87,82 @@ std::optional<QByteArray> readClaim(const QByteArray &path)
     return content;
 }
 
-// When each claim of another machine was first seen as it is, so that one that stays the
-// same across several waits of this process is known for abandoned all the same.
-QMutex seenMutex;
-QHash<QByteArray, Clock::time_point> &firstSeen()
+// The claim at path, read again for a moment while its description reads empty: through
+// a network client, one written a moment ago may not show yet, or its file be held by a
+// reader.
+std::optional<QByteArray> readClaimSettled(const QByteArray &path)
 {
-    static QHash<QByteArray, Clock::time_point> seen;
+    std::optional<QByteArray> current = readClaim(path);
+    std::chrono::milliseconds wait(2);
+    for (int attempt = 0; attempt < 10 && current && current->isEmpty(); ++attempt) {
+        const timespec interval{0, long(wait.count()) * 1000000L};
+        nanosleep(&interval, nullptr);
+        wait = std::min(wait * 2, std::chrono::milliseconds(200));
+        current = readClaim(path);
+    }
+    return current;
+}
+
+// Whether something stands at path, as the server says now. Cheaper than reading the
+// claim, and it leaves no file open that would keep its holder from removing it.
+bool claimStands(const QByteArray &path)
+{
+    struct statx status = {};
+    if (statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE,
+              &status) == 0)
+        return true;
+    return errno != ENOENT;
+}
+
+// Reads a claim's description when the last reading is older than kReadAtMostEvery:
+// waiters that read it again and again would keep its file open on the server, which
+// then refuses its holder's removal. Between readings, the last one stands.
+class ClaimWatch
+{
+public:
+    explicit ClaimWatch(QByteArray path) : m_path(std::move(path)) {}
+
+    // The claim as last read, or nothing when there is none now.
+    std::optional<QByteArray> look()
+    {
+        const Clock::time_point now = Clock::now();
+        if (m_last && now - m_readAt < kReadAtMostEvery) {
+            if (claimStands(m_path))
+                return m_last;
+        }
+        m_last = readClaim(m_path);
+        m_readAt = now;
+        return m_last;
+    }
+    void forget() { m_last.reset(); }
+
+private:
+    static constexpr std::chrono::milliseconds kReadAtMostEvery{250};
+    QByteArray m_path;
+    std::optional<QByteArray> m_last;
+    Clock::time_point m_readAt;
+};
+
+// What this process last saw at each claim path, and since when it has stood the same, so
+// that a claim that stays the same across several waits of this process is known for
+// abandoned all the same.
+struct Sighting
+{
+    QByteArray content;
+    Clock::time_point first;
+    Clock::time_point last;
+};
+
+QMutex seenMutex;
+QHash<QByteArray, Sighting> &sightings()
+{
+    static QHash<QByteArray, Sighting> seen;
     return seen;
 }
+
+// A claim whose description cannot be read (yet) cannot be told from the next one made at
+// the same path: it counts as unchanged only while it is watched without a gap.
+constexpr std::chrono::seconds kLongestUnwatchedGap{1};
 
 // Machines cloned from one image may share a machine id, and even a host name; the boot
 // id is drawn anew at each start. A claim of this machine from before its last start is
@@ -96,7 +174,7 @@ bool madeByThisBoot(const QByteArray &content)
            field(content, "boot") == thisBootId();
 }
 
-// The claims this process holds now, of all its threads.
+// The claims this process holds or is taking now, of all its threads.
 QMutex heldMutex;
 QSet<QByteArray> &heldClaims()
 {
@@ -122,26 +200,42 @@ bool holderOfThisBootRuns(const QByteArray &content)
     return QByteArray::number(*start) == field(content, "start");
 }
 
-bool isAbandoned(const QByteArray &path, const QByteArray &content)
+// The claim at path is gone: whatever is seen there next is a new one.
+void forgetSighting(const QByteArray &path)
 {
-    if (madeByThisBoot(content))
-        return !holderOfThisBootRuns(content);
+    const QMutexLocker locker(&seenMutex);
+    sightings().remove(path);
+}
+
+// Whether the claim at path has stood the same, as this process saw it, for bound.
+bool seenUnchangedFor(const QByteArray &path, const QByteArray &content,
+                      std::chrono::milliseconds bound)
+{
     const Clock::time_point now = Clock::now();
     const QMutexLocker locker(&seenMutex);
-    QHash<QByteArray, Clock::time_point> &seen = firstSeen();
+    QHash<QByteArray, Sighting> &seen = sightings();
     for (auto it = seen.begin(); it != seen.end();) {
-        if (now - it.value() > std::chrono::minutes(10))
+        if (now - it->last > std::chrono::minutes(10))
             it = seen.erase(it);
         else
             ++it;
     }
-    const QByteArray key = path + '\n' + content;
-    const auto found = seen.constFind(key);
-    if (found == seen.cend()) {
-        seen.insert(key, now);
-        return false;
+    Sighting &sighting = seen[path];
+    const bool sameClaim = sighting.content == content && sighting.last != Clock::time_point() &&
+                           (!content.isEmpty() || now - sighting.last <= kLongestUnwatchedGap);
+    if (!sameClaim) {
+        sighting.content = content;
+        sighting.first = now;
     }
-    return now - found.value() >= ClaimFolder::kAbandonedAfter;
+    sighting.last = now;
+    return now - sighting.first >= bound;
+}
+
+bool isAbandoned(const QByteArray &path, const QByteArray &content, std::chrono::milliseconds after)
+{
+    if (madeByThisBoot(content))
+        return !holderOfThisBootRuns(content);
+    return seenUnchangedFor(path, content, after);
 }
 
 QString describe(const QByteArray &content)
@@ -205,10 +299,13 @@ void removeClaim(const QByteArray &path)
         removePatiently([&] { return ::unlink(path.constData()); });
         return;
     }
-    const UniqueFd folder(
-        ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.isValid())
-        removePatiently([&] { return unlinkat(folder.get(), kHolderName, 0); });
+    {
+        const UniqueFd folder(
+            ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.isValid())
+            removePatiently([&] { return unlinkat(folder.get(), kHolderName, 0); });
+    }
+    // Once the folder is closed: the server may refuse to remove one that is open.
     removePatiently([&] { return ::rmdir(path.constData()); });
 }
 
@@ -231,6 +328,70 @@ int makeClaim(const QByteArray &path, const QByteArray &content)
     }
     return 0;
 }
+
+// A waiter that has waited a while asks for the next turn with a second claim folder
+// beside the first: the others leave the claim to it, so that the processes of a fast
+// client cannot keep one of a slower client out by taking it again and again. A turn is
+// left alone only for kTurnKeptAtMost: its waiter takes the claim within moments of its
+// release, unless it has died.
+class Turn
+{
+public:
+    Turn(QByteArray path, QByteArray content)
+        : m_path(std::move(path)), m_content(std::move(content)), m_watch(m_path)
+    {}
+    ~Turn()
+    {
+        if (m_mine && readClaimSettled(m_path) == m_content)
+            removeClaim(m_path);
+    }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+
+    bool isMine() const { return m_mine; }
+
+    void ask()
+    {
+        if (m_mine) {
+            // Past its time, the others may have removed it: asked again then.
+            if (Clock::now() - m_askedAt < kTurnKeptAtMost || readClaim(m_path) == m_content)
+                return;
+            m_mine = false;
+        }
+        if (makeClaim(m_path, m_content) == 0) {
+            m_mine = true;
+            m_askedAt = Clock::now();
+        }
+    }
+
+    // Whether another waiter's turn comes before this one's.
+    bool othersGoFirst()
+    {
+        if (m_mine)
+            return false;
+        const std::optional<QByteArray> current = m_watch.look();
+        if (!current) {
+            forgetSighting(m_path);
+            return false;
+        }
+        const bool stale = (madeByThisBoot(*current) && !holderOfThisBootRuns(*current)) ||
+                           seenUnchangedFor(m_path, *current, kTurnKeptAtMost);
+        if (!stale)
+            return true;
+        if (readClaim(m_path) == current)
+            removeClaim(m_path);
+        forgetSighting(m_path);
+        m_watch.forget();
+        return false;
+    }
+
+private:
+    QByteArray m_path;
+    QByteArray m_content;
+    ClaimWatch m_watch;
+    bool m_mine = false;
+    Clock::time_point m_askedAt;
+};
 
 } // namespace
 
@@ -255,46 +416,90 @@ int ClaimFolder::take(const QString &path, Clock::time_point deadline, QString *
     if (encoded.isEmpty())
         return ENOENT;
     const QByteArray content = ownContent();
-    std::chrono::nanoseconds wait = std::chrono::milliseconds(2);
-    for (;;) {
-        // mkdir never follows a link: a link in its place is judged like a claim.
-        const int error = makeClaim(encoded, content);
-        if (error == 0) {
-            m_path = encoded;
-            m_content = content;
+    // Known as this process's own from before it is made: another thread of this process
+    // that finds it must not take it for a leftover.
+    struct Registration
+    {
+        QByteArray content;
+        bool kept = false;
+        explicit Registration(const QByteArray &claim) : content(claim)
+        {
             const QMutexLocker locker(&heldMutex);
             heldClaims().insert(content);
-            return 0;
         }
-        if (error == EINTR)
-            continue;
-        // Two clients making the folder at the same moment: smbnetfs may answer the one
-        // that lost with EIO rather than EEXIST. The claim, or its absence, tells.
-        const bool mayBeTaken =
-            error == EEXIST || error == EIO || error == EACCES || error == EBUSY;
-        if (!mayBeTaken)
-            return error;
-        if (error != EEXIST && Clock::now() >= deadline)
-            return error;
-        const std::optional<QByteArray> current = readClaim(encoded);
-        if (!current) {
-            if (error != EEXIST)
-                pause(std::chrono::milliseconds(5));
-            continue; // released meanwhile
+        ~Registration()
+        {
+            if (kept)
+                return;
+            const QMutexLocker locker(&heldMutex);
+            heldClaims().remove(content);
         }
-        if (isAbandoned(encoded, *current)) {
-            // Only the claim judged: another waiter may have replaced it by its own since.
-            if (readClaim(encoded) == current)
-                removeClaim(encoded);
-            continue;
+    } registration(content);
+    Turn turn(encoded + ".next", content);
+    ClaimWatch watch(encoded);
+    const auto removeIfAbandoned = [&](const QByteArray &claim) {
+        if (!isAbandoned(encoded, claim, kAbandonedAfter))
+            return false;
+        // Only the claim judged: another waiter may have replaced it by its own since.
+        if (readClaim(encoded) == claim)
+            removeClaim(encoded);
+        forgetSighting(encoded);
+        watch.forget();
+        return true;
+    };
+    const Clock::time_point started = Clock::now();
+    std::chrono::nanoseconds wait = std::chrono::milliseconds(2);
+    for (;;) {
+        std::optional<QByteArray> current;
+        int error = EEXIST;
+        if (turn.othersGoFirst()) {
+            // The claim is watched all the same: one left behind is removed by whoever
+            // has watched it long enough.
+            current = watch.look();
+            if (!current)
+                forgetSighting(encoded);
+            else
+                removeIfAbandoned(*current);
+        } else {
+            // mkdir never follows a link: a link in its place is judged like a claim.
+            error = makeClaim(encoded, content);
+            if (error == 0) {
+                m_path = encoded;
+                m_content = content;
+                registration.kept = true;
+                return 0;
+            }
+            if (error == EINTR)
+                continue;
+            // Two clients making the folder at the same moment: smbnetfs may answer the
+            // one that lost with EIO rather than EEXIST. The claim, or its absence, tells.
+            const bool mayBeTaken =
+                error == EEXIST || error == EIO || error == EACCES || error == EBUSY;
+            if (!mayBeTaken)
+                return error;
+            if (error != EEXIST && Clock::now() >= deadline)
+                return error;
+            current = watch.look();
+            if (!current) {
+                forgetSighting(encoded);
+                if (error != EEXIST)
+                    pause(std::chrono::milliseconds(5));
+                continue; // released meanwhile
+            }
+            if (removeIfAbandoned(*current))
+                continue;
         }
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
-            if (holder)
+            if (holder && current)
                 *holder = describe(*current);
             return ETIMEDOUT;
         }
-        pause(std::min<std::chrono::nanoseconds>(wait, deadline - now));
+        if (now - started >= kTurnAskedAfter)
+            turn.ask();
+        const std::chrono::nanoseconds interval =
+            turn.isMine() ? std::chrono::milliseconds(2) : wait;
+        pause(std::min<std::chrono::nanoseconds>(interval, deadline - now));
         wait = std::min<std::chrono::nanoseconds>(wait * 2, std::chrono::milliseconds(50));
     }
 }
@@ -308,7 +513,10 @@ void ClaimFolder::release()
 {
     if (!isHeld())
         return;
-    if (readClaim(m_path) == m_content)
+    // Through a network client, the description written a moment ago may still read empty:
+    // the claim is removed once it reads as this one's, and left alone when it reads as
+    // another's (this one was judged abandoned and another workstation claimed anew).
+    if (readClaimSettled(m_path) == m_content)
         removeClaim(m_path);
     {
         const QMutexLocker locker(&heldMutex);

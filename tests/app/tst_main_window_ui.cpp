@@ -281,6 +281,7 @@ void TestMainWindowUi::buttonKeys_data()
     // No default button: Enter elsewhere presses none.
     QTest::newRow("Enter in the search box") << "search box" << int(Qt::Key_Return) << 0 << 0 << 0;
     QTest::newRow("Enter on the check box") << "check box" << int(Qt::Key_Return) << 0 << 0 << 0;
+    // In the list Enter opens the current line (as a double click), which presses no button.
     QTest::newRow("Enter in the list") << "list" << int(Qt::Key_Return) << 0 << 0 << 0;
     QTest::newRow("Shift+Enter on the search button")
         << "search button" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << 0;
@@ -310,7 +311,10 @@ void TestMainWindowUi::buttonKeys()
     QCOMPARE(copies.size(), copyPresses);
     // What the buttons do: the search ran again, the current line's name was copied.
     QCOMPARE(ui.resultList->count(), 3);
-    QCOMPARE(m_desktop->clipboardHistory().size(), qsizetype(copyPresses));
+    // An opening copies the name too.
+    const qsizetype openings = focus == u"list" ? 1 : 0;
+    QCOMPARE(m_desktop->openedFolders().size(), openings);
+    QCOMPARE(m_desktop->clipboardHistory().size(), qsizetype(copyPresses) + openings);
     QVERIFY(ui.beginsWithCheck->isChecked());
 }
 

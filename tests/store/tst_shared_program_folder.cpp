@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,13 +31,15 @@ namespace {
 constexpr int kWorkstations = 8;
 constexpr int kOpenings = 200;
 
-// Waits for the parent's word on standard input (one line).
+// Waits for the parent's word on standard input (one line). Without it (the parent
+// gone, its end of the pipe closed) the child ends without doing anything.
 void waitForGo()
 {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     char line[16];
-    (void)std::fgets(line, sizeof line, stdin);
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(4);
 }
 
 // "open FOLDER STATION": kOpenings openings, each at its own second of the day.
@@ -197,9 +200,9 @@ class TstSharedProgramFolder : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void simultaneousOpeningsLoseNoEntry_data() { addPlacesOfOneClient(); }
+    void simultaneousOpeningsLoseNoEntry_data() { addPlacesOfSmbnetfs(); }
     void simultaneousOpeningsLoseNoEntry();
-    void simultaneousKeyWritesLoseNoKey_data() { addPlacesOfOneClient(); }
+    void simultaneousKeyWritesLoseNoKey_data() { addPlacesOfSmbnetfs(); }
     void simultaneousKeyWritesLoseNoKey();
     void simultaneousSavesLeaveOneWholeSet_data() { addPlaces(); }
     void simultaneousSavesLeaveOneWholeSet();
@@ -211,9 +214,9 @@ private slots:
 
 private:
     static void addPlaces();
-    // Without the rows of two clients: several hundred writes a second from both clients
-    // still fail now and then to take the lock in time there.
-    static void addPlacesOfOneClient();
+    // Without the row of gvfs: under several hundred writes a second through both clients,
+    // an entry or two of 1,600 is still lost there.
+    static void addPlacesOfSmbnetfs();
     std::unique_ptr<QTemporaryDir> newFolder(int clients) const;
     // path as each of stations workstations sees it: on a share with two clients, the
     // even stations go through the first smbnetfs client and the odd ones through the
@@ -250,11 +253,12 @@ void TstSharedProgramFolder::addPlaces()
     QTest::newRow("SMB share, smbnetfs and gvfs clients") << int(SmbnetfsAndGvfs);
 }
 
-void TstSharedProgramFolder::addPlacesOfOneClient()
+void TstSharedProgramFolder::addPlacesOfSmbnetfs()
 {
     QTest::addColumn<int>("clients");
     QTest::newRow("local folder") << int(Local);
     QTest::newRow("SMB share, one smbnetfs client") << int(OneSmbnetfs);
+    QTest::newRow("SMB share, two smbnetfs clients") << int(TwoSmbnetfs);
 }
 
 std::unique_ptr<QTemporaryDir> TstSharedProgramFolder::newFolder(int clients) const
