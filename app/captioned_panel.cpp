@@ -1,6 +1,7 @@
 #include "app/captioned_panel.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 namespace {
 
+constexpr int kBorder = 1;         // the thin single-line border around the whole panel
 constexpr int kBandInset = 2;      // band inside the panel's client area
 constexpr int kTextIndent = 8;     // caption text from the band's left edge
 constexpr int kChildMargin = 3;    // children from each edge of the area below the band
@@ -57,13 +59,26 @@ protected:
     }
 };
 
+// A panel is a group of elements for assistive technologies: a plain widget would be read
+// as a client area with no role of its own.
+QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(CaptionedPanel::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
 
 CaptionedPanel::CaptionedPanel(QWidget *parent)
-    : QFrame(parent), m_bandColor(palette().color(QPalette::Button))
+    : QWidget(parent), m_bandColor(palette().color(QPalette::Button))
 {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
+    static const bool factoryInstalled = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    // paintEvent draws the border around the whole panel, band included; the contents
+    // margins keep the children under the band (a QFrame would draw its frame inside them,
+    // around the area under the band alone).
     setForegroundRole(QPalette::WindowText);
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0)); // the thin border
@@ -73,6 +88,7 @@ CaptionedPanel::CaptionedPanel(QWidget *parent)
     m_closeButton = new CaptionCloseButton(this);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setToolTip(QString());
+    m_closeButton->setAccessibleName(QStringLiteral("Fermer"));
     m_closeButton->hide();
     connect(m_closeButton, &QAbstractButton::clicked, this, &CaptionedPanel::closeButtonClicked);
     updateMargins();
@@ -84,6 +100,9 @@ void CaptionedPanel::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update(bandRect());
+    // The caption is painted: the name is what a screen reader reads of it.
+    setAccessibleName(caption);
+    Q_EMIT captionChanged(caption);
 }
 
 void CaptionedPanel::setBandColor(const QColor &color)
@@ -110,19 +129,24 @@ int CaptionedPanel::bandHeight() const
     return kCaptionHeight;
 }
 
+QRect CaptionedPanel::borderRect() const
+{
+    return rect();
+}
+
 QRect CaptionedPanel::bandRect() const
 {
-    const QRect client =
-        contentsRect().adjusted(-contentsMargins().left(), -contentsMargins().top(),
-                                contentsMargins().right(), contentsMargins().bottom());
+    const QRect client = rect().adjusted(kBorder, kBorder, -kBorder, -kBorder);
     return QRect(client.left() + kBandInset, client.top() + kBandInset,
                  client.width() - 2 * kBandInset, bandHeight());
 }
 
 void CaptionedPanel::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
+    QWidget::paintEvent(event);
     QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(borderRect().adjusted(0, 0, -1, -1));
     const QRect band = bandRect();
     painter.fillRect(band, m_bandColor);
     painter.setFont(m_captionFont);
@@ -137,15 +161,16 @@ void CaptionedPanel::paintEvent(QPaintEvent *event)
 
 void CaptionedPanel::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
+    QWidget::resizeEvent(event);
     placeCloseButton();
 }
 
 bool CaptionedPanel::event(QEvent *event)
 {
+    const bool handled = QWidget::event(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateMargins();
-    return QFrame::event(event);
+    return handled;
 }
 
 void CaptionedPanel::placeCloseButton()
@@ -158,7 +183,8 @@ void CaptionedPanel::placeCloseButton()
 
 void CaptionedPanel::updateMargins()
 {
-    // The frame's own width plus the band: children start under it.
-    const int top = kBandInset + bandHeight() + kChildMargin;
-    setContentsMargins(kChildMargin, top, kChildMargin, kChildMargin);
+    // The border plus the band: children start under it.
+    const int side = kBorder + kChildMargin;
+    const int top = kBorder + kBandInset + bandHeight() + kChildMargin;
+    setContentsMargins(side, top, side, side);
 }

@@ -2,14 +2,16 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFrame>
+#include <QWidget>
 
 class QAbstractButton;
 
 // A panel with a coloured caption band along its top edge, optionally a close button in
 // the band. It never hides itself: the close button only raises closeButtonClicked().
 // Children go into contentArea(), laid out below the band with 3-pixel margins.
-class CaptionedPanel : public QFrame
+//
+// A screen reader reads the panel as a group named by its caption, told of each change.
+class CaptionedPanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -31,9 +33,12 @@ public:
     // Height of the caption band, the platform's window-caption height.
     int bandHeight() const;
     QRect bandRect() const;
+    // The 1-pixel border's outer edge: the whole panel, band included.
+    QRect borderRect() const;
 
 Q_SIGNALS:
     void closeButtonClicked();
+    void captionChanged(const QString &caption);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -17,6 +17,9 @@ DirectoryEdit::DirectoryEdit(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_browse);
+    // Both as high as the field is made.
+    m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_browse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_browse->setIcon(QIcon(QStringLiteral(":/pictures/folder.svg")));
     m_browse->setFocusPolicy(Qt::NoFocus);
     m_browse->setCursor(Qt::ArrowCursor);

@@ -20,6 +20,7 @@
 #include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/activity_log_writer.h"
+#include "store/form_geometry.h"
 #include "store/ini_file.h"
 #include "store/program_folders.h"
 #include "store/window_settings.h"
@@ -41,6 +42,7 @@
 #include <QWindow>
 
 #include <new>
+#include <optional>
 
 MainWindow::MainWindow(Desktop &desktop, const QStringList &arguments, QWidget *parent)
     : QWidget(parent), m_desktop(desktop), m_arguments(arguments)
@@ -203,14 +205,28 @@ void MainWindow::loadSettings()
     settings.options = options();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
+    // The practice's defaults first, then what the user saved over them.
+    const store::ProgramFolders folders = store::programFolders();
+    store::loadWindowDefaults(settings, folders.defaultStartFolder, folders.defaultsFile);
+    const QString startFolder = settings.startFolder;
+    std::optional<QString> geometryError;
     try {
-        store::loadWindowSettings(settings, platform::exeBaseName(), workArea,
-                                  store::programFolders().defaultStartFolder);
-    } catch (...) {
-        applyOuterGeometry(settings.geometry); // the values read before the bad one stay
-        throw;
+        store::loadWindowSettings(settings, platform::exeBaseName(), workArea, startFolder);
+    } catch (const palvoric::UserError &error) {
+        // The values read before the bad one stay, and the load goes on with the others.
+        geometryError = error.message();
     }
+    // A place stored with a screen that is gone (a second monitor on the left) would leave
+    // the window out of reach.
+    QList<QRect> screens;
+    for (const QScreen *each : QGuiApplication::screens())
+        screens.append(each->availableGeometry());
+    settings.geometry = store::placedOnScreens(settings.geometry, screens);
     applyOuterGeometry(settings.geometry);
+    m_unreadGeometry = settings.unreadGeometry;
+    m_geometryAfterLoad = settings.geometry;
+    if (geometryError)
+        reportHandlerError(m_desktop, *geometryError);
     // The check box runs its toggled slot when its state changes; the menu options
     // are set silently and keep their pictures.
     m_ui.beginsWithCheck->setChecked(settings.options.beginsWith);
@@ -249,6 +265,8 @@ void MainWindow::saveSettingsAfterLogs(QDeadlineTimer logsDeadline)
     settings.geometry = frameGeometry();
     settings.options = options();
     settings.startFolder = startFolder();
+    if (settings.geometry == m_geometryAfterLoad)
+        settings.unreadGeometry = m_unreadGeometry;
     store::saveWindowSettings(settings, platform::exeBaseName());
 
     QStringList history;
@@ -330,6 +348,14 @@ bool MainWindow::filterWindowEvent(QObject *watched, QEvent *event)
     }
     if (key->key() == Qt::Key_Escape)
         guard([this] { clearSearch(); });
+    // Alt with a letter is a command, never text: where it is no shortcut (everywhere but
+    // the list), the text fields must not take its letter, as Qt's line edits do on X11.
+    // AltGr is no Alt, and Ctrl+Alt is AltGr on Windows keyboards: their characters stay.
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (qobject_cast<QLineEdit *>(watched) && modifiers.testFlag(Qt::AltModifier) &&
+        !modifiers.testFlag(Qt::ControlModifier) && !key->text().isEmpty() &&
+        key->text().front().isPrint())
+        return true;
     return false;
 }
 

@@ -141,6 +141,10 @@ private:
     // The outer size restored from the settings, applied again once the window manager
     // has told the frame's size (until then the frame counts as nothing).
     QSize m_pendingOuterSize;
+    // A stored geometry the load could not read, and the geometry the window got instead:
+    // while the window keeps that geometry, the save writes the stored text back.
+    QString m_unreadGeometry;
+    QRect m_geometryAfterLoad;
     bool m_shown = false;
     bool m_closed = false;
     // The session is ending (logout, shutdown): a close then skips the closing steps.

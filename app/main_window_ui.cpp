@@ -4,6 +4,7 @@
 #include "app/directory_edit.h"
 #include "app/icons.h"
 #include "app/result_list_view.h"
+#include "app/whole_lines_layout.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kStartFolderFieldHeight = 26;
 
 // Tahoma where it is installed; otherwise faces of the same width, so no caption clips.
 QStringList fontFamilies()
@@ -178,9 +182,11 @@ MainWindowUi buildMainWindowUi(QWidget *window)
     ui.startFolderEdit->setToolTip(
         QStringLiteral("Choisissez le dossier Windows ou sont rangés les sous dossiers à trouver\n"
                        "Alt+Flèche bas ou F4 : parcourir les dossiers"));
+    // As high as a field is drawn, at the top of the area under the band.
+    ui.startFolderEdit->setFixedHeight(kStartFolderFieldHeight);
     auto *folderLayout = new QVBoxLayout(ui.startFolderPanel);
     folderLayout->setContentsMargins(0, 0, 0, 0);
-    folderLayout->addWidget(ui.startFolderEdit);
+    folderLayout->addWidget(ui.startFolderEdit, 0, Qt::AlignTop);
     mainLayout->addWidget(ui.startFolderPanel);
 
     // searchPanel: the search box and its buttons.
@@ -226,9 +232,8 @@ MainWindowUi buildMainWindowUi(QWidget *window)
     QPalette listPalette = ui.resultList->palette();
     listPalette.setColor(QPalette::Base, listPalette.color(QPalette::ToolTipBase));
     ui.resultList->setPalette(listPalette);
-    auto *listLayout = new QVBoxLayout(ui.resultPanel);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(ui.resultList);
+    // Whole lines only, as a list box of integral height: the last one is never cut.
+    new WholeLinesLayout(ui.resultList, ui.resultPanel);
     mainLayout->addWidget(ui.resultPanel, 1);
 
     // Actions that no menu shows.
@@ -327,6 +332,35 @@ MainWindowUi buildMainWindowUi(QWidget *window)
                                QKeySequence(Qt::CTRL | Qt::Key_Q));
     listShortcut(ui.actionQuit);
     ui.listContextMenu->addAction(ui.actionQuit);
+
+    // What a screen reader says of the elements that show no text of their own: the fields
+    // by what they hold, the picture-only buttons by what they do. The panels are named by
+    // their captions (CaptionedPanel); the list and the search box also carry the list's
+    // caption, the count of what was found, as their description, which a screen reader
+    // reads out when it changes under the focus.
+    ui.startFolderEdit->setAccessibleName(QStringLiteral("Dossier de départ"));
+    ui.startFolderEdit->lineEdit()->setAccessibleName(QStringLiteral("Dossier de départ"));
+    ui.startFolderEdit->browseButton()->setAccessibleName(QStringLiteral("Parcourir les dossiers"));
+    ui.startFolderPanel->closeButton()->setAccessibleName(
+        QStringLiteral("Masquer le dossier de départ"));
+    // An editable combo box takes its text as its name: a label (never shown) names it,
+    // as a screen reader finds labels, and its field is named too.
+    auto *searchLabel = new QLabel(QStringLiteral("Nom cherché"), ui.searchPanel);
+    searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    searchLabel->setBuddy(ui.searchBox);
+    searchLabel->hide();
+    ui.searchBox->setAccessibleName(searchLabel->text());
+    ui.searchBox->lineEdit()->setAccessibleName(searchLabel->text());
+    ui.searchBox->view()->setAccessibleName(QStringLiteral("Recherches précédentes"));
+    ui.copyButton->setAccessibleName(ui.actionFolderCopyName->iconText());
+    ui.resultList->setAccessibleName(QStringLiteral("Dossiers trouvés"));
+    auto describeCount = [list = ui.resultList, box = ui.searchBox](const QString &caption) {
+        list->setAccessibleDescription(caption);
+        box->setAccessibleDescription(caption);
+        box->lineEdit()->setAccessibleDescription(caption);
+    };
+    describeCount(ui.resultPanel->caption());
+    QObject::connect(ui.resultPanel, &CaptionedPanel::captionChanged, window, describeCount);
 
     auto *enterPresses = new EnterPressesFocusedButton(window);
     enterPresses->watch(ui.searchButton);

@@ -65,6 +65,12 @@ QScreen *screenFor(const QWidget *parent)
 
 } // namespace
 
+int titleWidthNeeded(const QString &title, const QFont &captionFont)
+{
+    const int captionHeight = QFontMetrics(captionFont).height() + 8;
+    return QFontMetrics(captionFont).horizontalAdvance(title) + 4 * captionHeight;
+}
+
 QString dialogKindTitle(Desktop::DialogKind kind)
 {
     switch (kind) {
@@ -197,6 +203,7 @@ MessageDialogWindow::MessageDialogWindow(const QString &text, Desktop::DialogKin
         m_hasIcon = true;
     }
     auto *label = new QLabel(this);
+    m_label = label;
     label->setObjectName(QStringLiteral("text"));
     // Names come from the file system: never read them as markup.
     label->setTextFormat(Qt::PlainText);
@@ -233,6 +240,26 @@ MessageDialogWindow::MessageDialogWindow(const QString &text, Desktop::DialogKin
     layout->addLayout(content);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitTitle();
+}
+
+void MessageDialogWindow::fitTitle()
+{
+    // The caption as window managers draw it: a bold face, a little larger than the
+    // dialog's, with the caption's icon and close button beside the title.
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    if (captionFont.pixelSize() > 0)
+        captionFont.setPixelSize(captionFont.pixelSize() * 6 / 5);
+    else
+        captionFont.setPointSizeF(captionFont.pointSizeF() * 1.2);
+    const int needed = titleWidthNeeded(m_title, captionFont);
+    m_label->setMinimumWidth(0);
+    layout()->invalidate();
+    const int shortBy = needed - layout()->totalSizeHint().width();
+    if (shortBy > 0)
+        m_label->setMinimumWidth(m_label->sizeHint().width() + shortBy);
+    layout()->activate();
 }
 
 QPushButton *MessageDialogWindow::button(Desktop::Button which) const
@@ -250,6 +277,13 @@ QString MessageDialogWindow::copyText() const
     for (const QPushButton *button : m_buttons)
         captions.append(button->text());
     return messageDialogCopyText(m_title, m_text, captions);
+}
+
+void MessageDialogWindow::setTitle(const QString &title)
+{
+    m_title = title;
+    setWindowTitle(title);
+    fitTitle();
 }
 
 Desktop::Button MessageDialogWindow::run()

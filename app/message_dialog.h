@@ -6,6 +6,7 @@
 #include <QList>
 
 class QFont;
+class QLabel;
 class QPushButton;
 
 // The rules of a message dialog, shared by the real dialog and the scripted desktop.
@@ -35,6 +36,10 @@ QString messageDialogCopyText(const QString &title, const QString &text,
 // a word only when it is longer than a line by itself.
 QString wrapMessageText(const QString &text, const QFont &font, int maxWidth);
 
+// The least width of a dialog whose caption shows title whole in captionFont: the text,
+// and room for the caption's icon and buttons.
+int titleWidthNeeded(const QString &title, const QFont &captionFont);
+
 // The modal window of messageDialog: the kind's icon at the top left, the text to its
 // right, the buttons in one centred row under it; fixed size, centred on the screen.
 class MessageDialogWindow : public QDialog
@@ -44,6 +49,9 @@ public:
     MessageDialogWindow(const QString &text, Desktop::DialogKind kind, Desktop::Buttons buttons,
                         Desktop::Button defaultButton = Desktop::Button::None,
                         QWidget *parent = nullptr);
+
+    // Another title than the kind's: the standard error box shows the program's.
+    void setTitle(const QString &title);
 
     // Centres the dialog, runs it modally and returns the result of the button pressed.
     Desktop::Button run();
@@ -64,9 +72,12 @@ protected:
 
 private:
     void centreOnScreen();
+    // Widens the dialog where its title would not fit the window manager's caption.
+    void fitTitle();
 
     QString m_title;
     QString m_text;
+    QLabel *m_label = nullptr;
     QList<QPushButton *> m_buttons;
     Desktop::Button m_default = Desktop::Button::None;
     Desktop::Button m_cancel = Desktop::Button::None;

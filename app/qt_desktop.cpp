@@ -9,9 +9,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -53,12 +52,10 @@ Desktop::Button QtDesktop::messageDialog(const QString &text, DialogKind kind, B
 
 void QtDesktop::errorBox(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, m_mainWindow);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.exec();
+    // The program's own dialog: centred and with the buttons of every other one.
+    MessageDialogWindow box(text, DialogKind::Error, Button::Ok, Button::Ok, m_mainWindow);
+    box.setTitle(title);
+    box.run();
 }
 
 bool QtDesktop::sendTrayRecord(TrayCommand command, const TrayRecord &record)
@@ -161,11 +158,28 @@ void QtDesktop::setTrayBalloonHiddenHandler(std::function<void()> handler)
     m_balloonHidden = std::move(handler);
 }
 
+namespace {
+
+// The chooser's "Type" column: Qt's French translations leave a folder's type in English.
+class FrenchFolderTypes : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isDir() && !info.isRoot() ? QStringLiteral("Dossier")
+                                              : QFileIconProvider::type(info);
+    }
+};
+
+} // namespace
+
 QString QtDesktop::chooseFolder(QWidget *parent, const QString &startFolder)
 {
     // A start folder that is not there opens the chooser at the root.
     const QString start = QFileInfo(startFolder).isDir() ? startFolder : QDir::rootPath();
+    FrenchFolderTypes types; // outlives the chooser, which does not own it
     QFileDialog chooser(parent, QString(), start);
+    chooser.setIconProvider(&types);
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly);
     // No title: Qt's own would be its English "Find Directory" or a translation of it.
@@ -176,14 +190,14 @@ QString QtDesktop::chooseFolder(QWidget *parent, const QString &startFolder)
 }
 
 // Through xdg-open with the path's own bytes: a URL would lose a name that is not UTF-8.
-bool QtDesktop::openFolder(const QString &path)
+bool QtDesktop::openFolder(const QString &path, const platform::LaunchHandler &reported)
 {
-    return platform::openFolderInFileBrowser(path);
+    return platform::openFolderInFileBrowser(path, reported);
 }
 
-bool QtDesktop::openTextFile(const QString &path)
+bool QtDesktop::openTextFile(const QString &path, const platform::LaunchHandler &reported)
 {
-    return platform::openFileInTextEditor(path);
+    return platform::openFileInTextEditor(path, reported);
 }
 
 void QtDesktop::setClipboardText(const QString &text)

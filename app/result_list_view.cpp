@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -125,6 +127,20 @@ int ResultListView::lineIndexAt(const QPoint &point) const
     return index.isValid() ? index.row() : count();
 }
 
+int ResultListView::lineHeight() const
+{
+    if (count() > 0 && sizeHintForRow(0) > 0)
+        return sizeHintForRow(0);
+    // As the delegate sizes a line of text.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = QStringLiteral("Ag");
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int height =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    return height > 0 ? height : fontMetrics().height();
+}
+
 QRect ResultListView::lineRect(int line) const
 {
     const int lines = count();
@@ -135,7 +151,7 @@ QRect ResultListView::lineRect(int line) const
         rect = visualRect(m_model->index(lines - 1));
         rect.translate(0, rect.height());
     } else if (line == 0) {
-        rect = QRect(0, 0, 1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());
+        rect = QRect(0, 0, 1, lineHeight());
     } else {
         return QRect();
     }
@@ -184,6 +200,14 @@ void ResultListView::onClicked()
 
 void ResultListView::keyPressEvent(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        modifiers == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            Q_EMIT enterPressed();
+        return;
+    }
     const QScopedValueRollback<bool> selecting(m_userSelecting, true);
     QListView::keyPressEvent(event);
 }

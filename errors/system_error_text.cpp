@@ -52,6 +52,14 @@ QString systemErrorText(int error)
     }
 }
 
+QString asSentence(const QString &phrase)
+{
+    QString sentence = phrase;
+    if (!sentence.isEmpty())
+        sentence.replace(0, 1, sentence.left(1).toUpper());
+    return sentence;
+}
+
 QString untrustedLinkText(const QString &path)
 {
     return QStringLiteral("%1 est un lien symbolique qui appartient à un autre utilisateur.")

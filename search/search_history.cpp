@@ -127,8 +127,9 @@ void saveHistory(const QString &path, const QStringList &entries, const HistoryF
 {
     const platform::ProgramFilesLock lock(store::programFilesLockPath(path));
     if (!lock.isHeld())
-        throw palvoric::UserError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                                      .arg(path, errors::systemErrorText(lock.error())));
+        throw palvoric::UserError(
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2")
+                .arg(path, errors::asSentence(errors::systemErrorText(lock.error()))));
     QStringList written = entries;
     text::TextEncoding encoding = state.encoding;
     QByteArray bytes;

@@ -7,7 +7,8 @@ namespace store {
 
 QString fileErrorCause(const QString &path, int error, const QString &systemText)
 {
-    return error == platform::kUntrustedLinkError ? errors::untrustedLinkText(path) : systemText;
+    return error == platform::kUntrustedLinkError ? errors::untrustedLinkText(path)
+                                                  : errors::asSentence(systemText);
 }
 
 } // namespace store

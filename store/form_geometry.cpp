@@ -5,6 +5,8 @@
 #include "store/int_conversion.h"
 #include "store/split_string.h"
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -83,6 +85,42 @@ void applyGeometryPieces(const QStringList &pieces, QRect &geometry, const QRect
     if (pieces.size() < 4 && areaHeight < height)
         height = areaHeight;
     commit();
+}
+
+QRect placedOnScreens(const QRect &geometry, const QList<QRect> &screens)
+{
+    const int needWidth = qMin(kUsableWidth, geometry.width());
+    const int needHeight = qMin(kUsableHeight, geometry.height());
+    // Distances in 64 bits: stored values reach 2^28 each way.
+    auto distance = [&](const QRect &screen) {
+        const qint64 dx = std::max({qint64(0), qint64(screen.left()) - geometry.right(),
+                                    qint64(geometry.left()) - screen.right()});
+        const qint64 dy = std::max({qint64(0), qint64(screen.top()) - geometry.bottom(),
+                                    qint64(geometry.top()) - screen.bottom()});
+        return dx * dx + dy * dy;
+    };
+    const QRect *nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (const QRect &screen : screens) {
+        const QRect shown = screen.intersected(geometry);
+        if (shown.width() >= needWidth && shown.height() >= needHeight)
+            return geometry;
+        const qint64 d = distance(screen);
+        if (!nearest || d < nearestDistance) {
+            nearest = &screen;
+            nearestDistance = d;
+        }
+    }
+    if (!nearest)
+        return geometry;
+    auto inside = [](int from, int length, int areaFrom, int areaLength) {
+        if (length >= areaLength)
+            return areaFrom;
+        return qBound(areaFrom, from, areaFrom + areaLength - length);
+    };
+    return QRect(inside(geometry.left(), geometry.width(), nearest->left(), nearest->width()),
+                 inside(geometry.top(), geometry.height(), nearest->top(), nearest->height()),
+                 geometry.width(), geometry.height());
 }
 
 void saveWindowGeometry(const QString &section, const QString &windowName, const QRect &geometry,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,19 @@ QString formatGeometry(const QRect &geometry);
 // still applied. Values are kept within +/-2^28 so that a rectangle of them never
 // overflows.
 void applyGeometryPieces(const QStringList &pieces, QRect &geometry, const QRect &workArea);
+
+// The least of a window that a screen must show for the user to reach it and move it:
+// this wide and this high, or the window's whole width or height when it is smaller.
+constexpr int kUsableWidth = 100;
+constexpr int kUsableHeight = 50;
+
+// Where a window restored at geometry (outer, in screen pixels) goes, given the screens'
+// available areas: where it is when one screen shows a usable part of it (kUsableWidth by
+// kUsableHeight); else onto the screen nearest to it (the first of equally near ones),
+// moved just far enough to lie inside it, its size kept; the top left corner of that
+// screen when the window is larger. A position stored with a screen that is no longer
+// there would otherwise leave the window out of reach. No screens: geometry.
+QRect placedOnScreens(const QRect &geometry, const QList<QRect> &screens);
 
 void saveWindowGeometry(const QString &section, const QString &windowName, const QRect &geometry,
                         const QString &file = QString());

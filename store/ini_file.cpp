@@ -57,7 +57,8 @@ QString programFilesLockPath(const QString &file)
 
 QString settingsFilePath()
 {
-    return programFolders().settingsFile;
+    // Looked up at each use: a file brought from Windows may carry other capitals.
+    return existingPathIgnoringCase(programFolders().settingsFile);
 }
 
 namespace {
@@ -170,7 +171,7 @@ void writeValue(const QString &section, const QString &key, const QString &value
     QByteArray bytes;
     IniDocument document;
     int error = 0;
-    switch (platform::readFileContents(path, &bytes, nullptr, &error)) {
+    switch (platform::readFileContentsSettled(path, &bytes, nullptr, &error)) {
     case platform::ReadStatus::Ok:
         document = IniDocument::fromBytes(bytes);
         break;

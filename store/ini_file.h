@@ -13,7 +13,8 @@ namespace store {
 QString iniFilePath(const QString &file);
 // The settings file (store/program_folders.h): beside a portable copy, the executable's
 // path with its extension replaced by ".INI"; for an installed one, the same name in the
-// user's configuration folder.
+// user's configuration folder. When no file has that exact name, a file whose name differs
+// from it by its capitals alone is the settings file (existingPathIgnoringCase()).
 QString settingsFilePath();
 // The lock file of the folder that holds file (platform/program_files_lock.h): every
 // change of one of the program's files is made under it.

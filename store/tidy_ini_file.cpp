@@ -97,8 +97,9 @@ void tidyIniFile(const QString &file)
     const QString path = iniFilePath(file);
     const platform::ProgramFilesLock lock(programFilesLockPath(path));
     if (!lock.isHeld())
-        throw palvoric::UserError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                                      .arg(path, errors::systemErrorText(lock.error())));
+        throw palvoric::UserError(
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2")
+                .arg(path, errors::asSentence(errors::systemErrorText(lock.error()))));
     QByteArray bytes;
     QString cause;
     int error = 0;

@@ -4,7 +4,10 @@
 #include "platform/program_files_lock.h"
 #include "store/form_geometry.h"
 #include "store/ini_file.h"
+#include "store/split_string.h"
 #include "store/stored_names.h"
+
+#include <optional>
 
 namespace store {
 
@@ -30,13 +33,40 @@ const OptionKey kOptionKeys[] = {
 void loadWindowSettings(WindowSettings &settings, const QString &section, const QRect &workArea,
                         const QString &defaultStartFolder, const QString &file)
 {
-    loadWindowGeometry(section, kGeometryKey, settings.geometry, workArea, file);
+    settings.unreadGeometry.clear();
+    std::optional<palvoric::UserError> geometryError;
+    const QString stored =
+        iniReadString(section, kGeometryKey, formatGeometry(settings.geometry), file);
+    try {
+        applyGeometryPieces(splitString(stored, QStringLiteral(":")), settings.geometry, workArea);
+    } catch (const palvoric::UserError &error) {
+        // One bad value costs no other: the practice's start folder and options stay.
+        geometryError = error;
+        settings.unreadGeometry = stored;
+    }
     WindowOptions &options = settings.options;
     for (const OptionKey &option : kOptionKeys)
         options.*option.value =
             iniReadBool(kOptionsSection, option.key, options.*option.value, file);
     settings.startFolder =
         iniReadString(kStartFolderSection, kStartFolderKey, defaultStartFolder, file);
+    if (geometryError)
+        throw *geometryError;
+}
+
+void loadWindowDefaults(WindowSettings &settings, const QString &defaultStartFolder,
+                        const QString &defaultsFile)
+{
+    if (defaultsFile.isEmpty()) { // an empty path would name the user's own settings
+        settings.startFolder = defaultStartFolder;
+        return;
+    }
+    WindowOptions &options = settings.options;
+    for (const OptionKey &option : kOptionKeys)
+        options.*option.value =
+            iniReadBool(kOptionsSection, option.key, options.*option.value, defaultsFile);
+    settings.startFolder =
+        iniReadString(kStartFolderSection, kStartFolderKey, defaultStartFolder, defaultsFile);
 }
 
 void saveWindowSettings(const WindowSettings &settings, const QString &section, const QString &file)
@@ -46,7 +76,10 @@ void saveWindowSettings(const WindowSettings &settings, const QString &section, 
     const platform::ProgramFilesLock lock(programFilesLockPath(path));
     if (!lock.isHeld())
         throw palvoric::UserError(QStringLiteral("Impossible d'écrire dans %1").arg(path));
-    saveWindowGeometry(section, kGeometryKey, settings.geometry, file);
+    if (settings.unreadGeometry.isEmpty())
+        saveWindowGeometry(section, kGeometryKey, settings.geometry, file);
+    else
+        iniWriteString(section, kGeometryKey, settings.unreadGeometry, file);
     for (const OptionKey &option : kOptionKeys)
         iniWriteBool(kOptionsSection, option.key, settings.options.*option.value, file);
     iniWriteString(kStartFolderSection, kStartFolderKey, settings.startFolder, file);

@@ -13,7 +13,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -299,7 +300,8 @@ void TestDialogs::standardErrorBoxOnScreen()
 {
     QString title;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool hasIcon = false;
+    Qt::TextFormat format = Qt::AutoText;
     QStringList captions;
     m_driver.run(
         [&] {
@@ -307,13 +309,16 @@ void TestDialogs::standardErrorBoxOnScreen()
             return 0;
         },
         [&](QDialog *dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
+            // The program's own dialog, as every other one.
+            auto *box = qobject_cast<MessageDialogWindow *>(dialog);
             QVERIFY(box);
             title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            QCOMPARE(box->textFormat(), Qt::PlainText);
-            for (auto *button : box->buttons())
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("text"));
+            QVERIFY(label);
+            text = label->text();
+            format = label->textFormat();
+            hasIcon = box->hasIcon();
+            for (auto *button : box->buttonsInOrder())
                 captions.append(button->text());
             QTest::keyClick(dialog, Qt::Key_Return);
         });
@@ -321,7 +326,8 @@ void TestDialogs::standardErrorBoxOnScreen()
     QVERIFY(!m_driver.dialogLeftOpen());
     QCOMPARE(title, QStringLiteral("Palvoric"));
     QCOMPARE(text, QStringLiteral("Impossible d'écrire dans <b>/x</b>."));
-    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(hasIcon);
     QCOMPARE(captions, QStringList{QStringLiteral("OK")});
 }
 

@@ -3,7 +3,9 @@
 // button of the start-folder panel in its place.
 #include "app/captioned_panel.h"
 #include "app/directory_edit.h"
+#include "app/icons.h"
 #include "app/main_window.h"
+#include "app/result_list_model.h"
 #include "app/result_list_view.h"
 #include "app/theme.h"
 #include "platform/exe_identity.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,11 @@ private Q_SLOTS:
     void backgrounds_data();
     void backgrounds();
     void panelCloseButton();
+    void fieldAndListAsDrawn_data();
+    void fieldAndListAsDrawn();
+    void panelBorderAroundTheWholePanel_data();
+    void panelBorderAroundTheWholePanel();
+    void helpPictureOnTheHighlight();
 
 private:
     QWidget *element(const QString &name) const;
@@ -198,6 +206,107 @@ void TestMainWindowLook::panelCloseButton()
     QVERIFY(band.contains(close->geometry()));
     const QRect field(ui.startFolderEdit->mapTo(panel, QPoint(0, 0)), ui.startFolderEdit->size());
     QVERIFY(!close->geometry().intersects(field));
+}
+
+void TestMainWindowLook::fieldAndListAsDrawn_data()
+{
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("the window as laid out") << 360 << 0;
+    QTest::newRow("one pixel higher") << 361 << 0;
+    QTest::newRow("taller, with lines") << 423 << 30;
+    QTest::newRow("much taller, with lines") << 600 << 30;
+}
+
+// The start-folder field as high as it is drawn, and the list showing whole lines only:
+// its last line is never cut, whatever the window's height.
+void TestMainWindowLook::fieldAndListAsDrawn()
+{
+    QFETCH(int, windowHeight);
+    QFETCH(int, lines);
+    const MainWindowUi &ui = m_form->ui();
+    QStringList names;
+    for (int i = 0; i < lines; ++i)
+        names.append(QStringLiteral("DUPONT Marie %1").arg(1990 + i));
+    ui.resultModel->setLines(names);
+    m_form->resize(338, windowHeight);
+    QTRY_COMPARE(m_form->height(), windowHeight);
+    QTRY_COMPARE(ui.resultPanel->height(), windowHeight - 125);
+
+    // The field: 26 high, 3 pixels under the band, inside the 1-pixel border.
+    QCOMPARE(ui.startFolderEdit->geometry(), QRect(4, 29, 330, 26));
+    QCOMPARE(ui.startFolderEdit->lineEdit()->height(), 26);
+
+    // The list: from the same place in its panel, whole lines, and no more than one line
+    // short of the room there is.
+    const QRect list = ui.resultList->geometry();
+    QCOMPARE(list.topLeft(), QPoint(4, 29));
+    const int lineHeight = ui.resultList->lineHeight();
+    QVERIFY(lineHeight > 0);
+    const int shown = ui.resultList->viewport()->height();
+    QVERIFY2(shown % lineHeight == 0,
+             qPrintable(QStringLiteral("%1 pixels for lines of %2").arg(shown).arg(lineHeight)));
+    const int room = ui.resultPanel->contentsRect().height();
+    QVERIFY(list.height() <= room);
+    QVERIFY(list.height() > room - lineHeight);
+    if (lines > 0)
+        QCOMPARE(ui.resultList->sizeHintForRow(0), lineHeight);
+}
+
+void TestMainWindowLook::panelBorderAroundTheWholePanel_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("start folder") << "startFolderPanel";
+    QTest::newRow("search") << "searchPanel";
+    QTest::newRow("result list") << "resultPanel";
+}
+
+// The thin border frames the whole panel, its caption band included.
+void TestMainWindowLook::panelBorderAroundTheWholePanel()
+{
+    QFETCH(QString, panel);
+    auto *captioned = m_form->findChild<CaptionedPanel *>(panel);
+    QVERIFY(captioned);
+    const QImage image = captioned->grab().toImage();
+    const QColor border = captioned->palette().color(QPalette::WindowText);
+    const QRect band = captioned->bandRect();
+    const int right = captioned->width() - 1;
+    const int bottom = captioned->height() - 1;
+    for (const QPoint &point :
+         {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom),
+          QPoint(band.center().x(), 0), QPoint(0, band.center().y()),
+          QPoint(right, band.center().y()), QPoint(band.center().x(), bottom)}) {
+        QVERIFY2(image.pixelColor(point) == border,
+                 qPrintable(QStringLiteral("%1,%2 is %3")
+                                .arg(point.x())
+                                .arg(point.y())
+                                .arg(image.pixelColor(point).name())));
+    }
+    // The band itself lies inside the border.
+    QCOMPARE(band.topLeft(), QPoint(3, 3));
+}
+
+// The question mark of "Aide" stays legible on the menu's highlight: a light halo
+// separates it from the blue.
+void TestMainWindowLook::helpPictureOnTheHighlight()
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(highlight);
+    {
+        QPainter painter(&image);
+        icon(Icon::QuestionMark).paint(&painter, image.rect());
+    }
+    int light = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 0xC0 && pixel.green() > 0xC0 && pixel.blue() > 0xC0)
+                ++light;
+        }
+    }
+    // The halo around the mark's stroke and its dot.
+    QVERIFY2(light >= 60, qPrintable(QString::number(light)));
 }
 
 QTEST_MAIN(TestMainWindowLook)

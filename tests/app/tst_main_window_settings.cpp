@@ -18,9 +18,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTest>
 #include <QWindow>
@@ -59,7 +61,10 @@ private Q_SLOTS:
     void failedSaveKeepsTheWindowOpen();
     void sessionEnd_data();
     void sessionEnd();
-    void badGeometryStopsTheLoad();
+    void badGeometryCostsNoOtherSetting_data();
+    void badGeometryCostsNoOtherSetting();
+    void positionOffEveryScreen();
+    void settingsFileFromWindowsCapitals();
     void logsTidiedOnlyWithTheOption_data();
     void logsTidiedOnlyWithTheOption();
 
@@ -319,19 +324,76 @@ void TestMainWindowSettings::sessionEnd()
         QVERIFY(read(QStringLiteral("Palvoric.INI")).contains("chk_DEBUT=1"));
 }
 
-void TestMainWindowSettings::badGeometryStopsTheLoad()
+void TestMainWindowSettings::badGeometryCostsNoOtherSetting_data()
 {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("window left where the load put it") << false;
+    QTest::newRow("window moved by the user") << true;
+}
+
+void TestMainWindowSettings::badGeometryCostsNoOtherSetting()
+{
+    QFETCH(bool, moved);
     write(QStringLiteral("Palvoric.INI"),
           "[Palvoric]\r\nForm1=40:abc:400:300\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
-          "[DOSSIER]\r\nDATA=/srv\r\n");
+          "chk_DEBUT=0\r\n[DOSSIER]\r\nDATA=/srv\r\n");
     MainWindow &form = start();
     QCOMPARE(m_desktop->errorBoxes().size(), 1);
     QCOMPARE(m_desktop->errorBoxes().at(0).text,
              QStringLiteral("''abc'' n'est pas une valeur entière valide."));
-    // The left edge before the bad piece is applied; the later steps are not done.
+    // The left edge before the bad piece is applied, and the load goes on with the
+    // options and the practice's start folder.
     QCOMPARE(form.frameGeometry().left(), 40);
-    QVERIFY(form.ui().actionTidyLogs->isChecked());
-    QCOMPARE(form.startFolder(), QStringLiteral("/"));
+    QVERIFY(!form.ui().actionTidyLogs->isChecked());
+    QVERIFY(!form.ui().beginsWithCheck->isChecked());
+    QCOMPARE(form.startFolder(), QStringLiteral("/srv"));
+    if (moved)
+        form.move(120, 80);
+    QVERIFY(closeForm());
+    // What was stored comes back; the geometry the load could not read is kept as it was
+    // unless the user placed the window since.
+    const QByteArray saved = read(QStringLiteral("Palvoric.INI"));
+    QVERIFY2(saved.contains("DATA=/srv\r\n"), saved.constData());
+    QVERIFY(saved.contains("chk_LOG=0\r\n"));
+    QVERIFY(saved.contains("chk_DEBUT=0\r\n"));
+    if (moved)
+        QVERIFY2(saved.contains("Form1=120:80:"), saved.constData());
+    else
+        QVERIFY2(saved.contains("Form1=40:abc:400:300\r\n"), saved.constData());
+}
+
+void TestMainWindowSettings::positionOffEveryScreen()
+{
+    // Stored on a PC whose second monitor stood on the left.
+    write(QStringLiteral("Palvoric.INI"), "[Palvoric]\r\nForm1=-1500:200:338:360\r\n");
+    MainWindow &form = start();
+    QVERIFY(m_desktop->errorBoxes().isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(form.frameGeometry(), QRect(screen.left(), 200, 338, 360));
+    QVERIFY(closeForm());
+    QVERIFY(read(QStringLiteral("Palvoric.INI"))
+                .contains(QStringLiteral("Form1=%1:200:338:360\r\n").arg(screen.left()).toUtf8()));
+}
+
+void TestMainWindowSettings::settingsFileFromWindowsCapitals()
+{
+    // Copied from the Windows machine, which ignores capitals.
+    write(QStringLiteral("PALVORIC.INI"),
+          "[PALVORIC]\r\nForm1=100:50:338:360\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
+          "[DOSSIER]\r\nDATA=/srv/Patients\r\n");
+    const auto remove =
+        qScopeGuard([&] { QFile::remove(m_dir.filePath(QStringLiteral("bin/PALVORIC.INI"))); });
+    MainWindow &form = start();
+    QCOMPARE(form.startFolder(), QStringLiteral("/srv/Patients"));
+    QVERIFY(!form.ui().actionTidyLogs->isChecked());
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(100, 50));
+    form.ui().startFolderEdit->setText(QStringLiteral("/srv/Cabinet"));
+    QVERIFY(closeForm());
+    // Written back under its own name; no second file beside it.
+    QVERIFY(!entryExists(m_dir.filePath(QStringLiteral("bin/Palvoric.INI"))));
+    const QByteArray saved = read(QStringLiteral("PALVORIC.INI"));
+    QVERIFY2(saved.startsWith("[PALVORIC]\r\nForm1=100:50:338:360\r\n"), saved.constData());
+    QVERIFY(saved.contains("DATA=/srv/Cabinet\r\n"));
 }
 
 void TestMainWindowSettings::logsTidiedOnlyWithTheOption_data()

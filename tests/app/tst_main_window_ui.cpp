@@ -41,6 +41,8 @@ private Q_SLOTS:
     void tabOrder();
     void shortcuts_data();
     void shortcuts();
+    void altLettersTypeNothing_data();
+    void altLettersTypeNothing();
     void buttonKeys_data();
     void buttonKeys();
     void menuItems_data();
@@ -210,6 +212,52 @@ void TestMainWindowUi::shortcuts()
         QVERIFY(m_desktop->clipboardHistory().isEmpty());
 }
 
+void TestMainWindowUi::altLettersTypeNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    const int alt = Qt::AltModifier;
+    // The menu's two Alt shortcuts, pressed where they do nothing, and letters that are
+    // no shortcut at all: the fields keep their text.
+    for (const char *focus : {"search", "folder"}) {
+        QTest::addRow("Alt+A in %s", focus) << focus << int(Qt::Key_A) << alt << "";
+        QTest::addRow("Alt+D in %s", focus) << focus << int(Qt::Key_D) << alt << "";
+        QTest::addRow("Alt+X in %s", focus) << focus << int(Qt::Key_X) << alt << "";
+        QTest::addRow("Alt+Shift+E in %s", focus)
+            << focus << int(Qt::Key_E) << (alt | int(Qt::ShiftModifier)) << "";
+        // AltGr is no Alt: its characters are typed.
+        QTest::addRow("AltGr+E in %s", focus)
+            << focus << int(Qt::Key_E) << int(Qt::GroupSwitchModifier) << "e";
+        QTest::addRow("plain letter in %s", focus) << focus << int(Qt::Key_E) << 0 << "e";
+    }
+}
+
+void TestMainWindowUi::altLettersTypeNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    const MainWindowUi &ui = m_form->ui();
+    const QString folder = ui.startFolderEdit->text();
+    ui.searchBox->setEditText(QStringLiteral("dupont"));
+    QLineEdit *field = focus == QLatin1String("search") ? ui.searchBox->lineEdit()
+                                                        : ui.startFolderEdit->lineEdit();
+    const QString before = field->text();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->end(false);
+    QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field->text(), before + typed);
+    // No option changed either: these keys act in the list alone.
+    QVERIFY(!ui.actionStayOnTop->isChecked());
+    QVERIFY(ui.actionShowStartFolder->isChecked());
+    if (focus == QLatin1String("search"))
+        QCOMPARE(ui.startFolderEdit->text(), folder);
+}
+
 void TestMainWindowUi::buttonKeys_data()
 {
     QTest::addColumn<QString>("focus");
@@ -233,6 +281,7 @@ void TestMainWindowUi::buttonKeys_data()
     // No default button: Enter elsewhere presses none.
     QTest::newRow("Enter in the search box") << "search box" << int(Qt::Key_Return) << 0 << 0 << 0;
     QTest::newRow("Enter on the check box") << "check box" << int(Qt::Key_Return) << 0 << 0 << 0;
+    // In the list Enter opens the current line (as a double click), which presses no button.
     QTest::newRow("Enter in the list") << "list" << int(Qt::Key_Return) << 0 << 0 << 0;
     QTest::newRow("Shift+Enter on the search button")
         << "search button" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << 0;
@@ -262,7 +311,10 @@ void TestMainWindowUi::buttonKeys()
     QCOMPARE(copies.size(), copyPresses);
     // What the buttons do: the search ran again, the current line's name was copied.
     QCOMPARE(ui.resultList->count(), 3);
-    QCOMPARE(m_desktop->clipboardHistory().size(), qsizetype(copyPresses));
+    // An opening copies the name too.
+    const qsizetype openings = focus == u"list" ? 1 : 0;
+    QCOMPARE(m_desktop->openedFolders().size(), openings);
+    QCOMPARE(m_desktop->clipboardHistory().size(), qsizetype(copyPresses) + openings);
     QVERIFY(ui.beginsWithCheck->isChecked());
 }
 

@@ -10,7 +10,9 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 
 using Kind = Desktop::DialogKind;
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void titlesAndIcons();
     void buttonsStandInOrderSameSizeCentred();
     void dialogIsFixedAndCentredOnScreen();
+    void errorBoxIsCentredWithTheSameButtons();
     void longTextWrapsWithinHalfTheScreen();
     void textIsNeverReadAsMarkup();
     void wrapKeepsEveryCharacter_data();
@@ -81,6 +84,14 @@ void TestMessageDialog::titlesAndIcons()
 
     MessageDialogWindow dialog(QStringLiteral("Texte"), kind, Desktop::Button::Ok);
     QCOMPARE(dialog.windowTitle(), title);
+    // Wide enough for the window manager's caption to show its title whole: the title in
+    // a bold caption face, with its close button and icon beside it.
+    QFont caption = dialog.font();
+    caption.setBold(true);
+    const QFontMetrics metrics(caption);
+    dialog.adjustSize();
+    QVERIFY2(dialog.width() >= metrics.horizontalAdvance(title) + 3 * metrics.height(),
+             qPrintable(QString::number(dialog.width())));
     auto *picture = dialog.findChild<QLabel *>(QStringLiteral("icon"));
     QCOMPARE(picture != nullptr, icon);
     if (picture) {
@@ -147,6 +158,52 @@ void TestMessageDialog::dialogIsFixedAndCentredOnScreen()
                             .arg(geometry.center().y())
                             .arg(area.center().x())
                             .arg(area.center().y())));
+}
+
+// The standard error box is one of the program's dialogs: centred, its OK button as
+// every other dialog's, the program's title.
+void TestMessageDialog::errorBoxIsCentredWithTheSameButtons()
+{
+    QRect geometry;
+    QString title;
+    QString text;
+    QList<QPushButton *> buttons;
+    bool buttonWithPicture = true;
+    QWidget window; // a main window not shown yet, as while it starts
+    m_desktop.setMainWindow(&window);
+    const auto restore = qScopeGuard([&] { m_desktop.setMainWindow(nullptr); });
+    m_driver.run(
+        [&] {
+            showErrorBox(m_desktop, QStringLiteral("Impossible d'ouvrir \"/x\". C'est un dossier"));
+            return Desktop::Button::Ok;
+        },
+        [&](QDialog *dialog) {
+            geometry = dialog->geometry();
+            title = dialog->windowTitle();
+            if (auto *box = qobject_cast<MessageDialogWindow *>(dialog)) {
+                buttons = box->buttonsInOrder();
+                text = box->findChild<QLabel *>(QStringLiteral("text"))->text();
+                buttonWithPicture = !buttons.value(0)->icon().isNull();
+            }
+            takeWayOut(dialog, WayOut::ClickOk);
+        });
+    QVERIFY(!m_driver.dialogLeftOpen());
+    QCOMPARE(title, QStringLiteral("Palvoric"));
+    QCOMPARE(text, QStringLiteral("Impossible d'ouvrir \"/x\". C'est un dossier."));
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(!buttonWithPicture);
+    // Centred, but for the few pixels of a frame the platform gives a dialog over a window.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2((geometry.center() - area.center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box %5,%6 %7x%8 centre %1,%2 screen centre %3,%4")
+                            .arg(geometry.center().x())
+                            .arg(geometry.center().y())
+                            .arg(area.center().x())
+                            .arg(area.center().y())
+                            .arg(geometry.x())
+                            .arg(geometry.y())
+                            .arg(geometry.width())
+                            .arg(geometry.height())));
 }
 
 void TestMessageDialog::longTextWrapsWithinHalfTheScreen()

@@ -3,6 +3,7 @@
 // then the folders an installed copy makes at its first start.
 #include "errors/system_error_text.h"
 #include "platform/exe_identity.h"
+#include "store/ini_file.h"
 #include "store/program_folders.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/file_helpers.h"
@@ -10,6 +11,7 @@
 #include "tests/support/testdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -39,6 +41,14 @@ ProgramFolderFacts factsOf(const QString &exePath, bool writable, bool settingsP
     return facts;
 }
 
+ProgramFolderFacts withDefaults(ProgramFolderFacts facts, const QString &defaultsFile,
+                                const QString &sharedFolder = QString())
+{
+    facts.defaultsFile = defaultsFile;
+    facts.sharedFolder = sharedFolder;
+    return facts;
+}
+
 } // namespace
 
 class TestProgramFolders : public QObject
@@ -51,15 +61,25 @@ private Q_SLOTS:
     void rule();
     void writtenFolders_data();
     void writtenFolders();
+    void practiceDefaults_data();
+    void practiceDefaults();
+    void defaultsFileCandidates_data();
+    void defaultsFileCandidates();
 
+    void nameIgnoringCase_data();
+    void nameIgnoringCase();
+    void settingsFileWhateverItsCapitals();
     void factsOfThisCopy();
     void factsReadTheEnvironment();
+    void factsFindThePracticeDefaults();
+    void installedSettingsWhateverTheirCapitalsWithPracticeDefaults();
     void readOnlyFolderMakesAnInstalledCopy();
     void decisionFollowsTheExecutable();
 
     void installedFoldersAreCreatedPrivate();
     void portableCopyCreatesNothing();
     void folderThatCannotBeMadeIsNamed();
+    void sharedFolderIsThePracticesToMake();
 };
 
 void TestProgramFolders::cleanup()
@@ -178,6 +198,132 @@ void TestProgramFolders::writtenFolders()
     QCOMPARE(programFoldersFor(facts).writtenFolders(), folders);
 }
 
+void TestProgramFolders::nameIgnoringCase_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("found");
+    const QString exact = QStringLiteral("Palvoric.INI");
+    QTest::newRow("the exact name") << QStringList{QStringLiteral("liste.txt"), exact} << exact;
+    QTest::newRow("the exact name before any other capitals")
+        << QStringList{QStringLiteral("PALVORIC.INI"), exact, QStringLiteral("palvoric.ini")}
+        << exact;
+    QTest::newRow("one match, in capitals")
+        << QStringList{QStringLiteral("liste.txt"), QStringLiteral("PALVORIC.INI")}
+        << QStringLiteral("PALVORIC.INI");
+    QTest::newRow("one match, in small letters")
+        << QStringList{QStringLiteral("palvoric.ini")} << QStringLiteral("palvoric.ini");
+    // Several without the exact one: the first by character codes, whatever the listing's
+    // order.
+    QTest::newRow("several: capitals first")
+        << QStringList{QStringLiteral("palvoric.ini"), QStringLiteral("Palvoric.ini"),
+                       QStringLiteral("PALVORIC.INI")}
+        << QStringLiteral("PALVORIC.INI");
+    QTest::newRow("several: the first difference decides")
+        << QStringList{QStringLiteral("palvoric.INI"), QStringLiteral("Palvoric.ini")}
+        << QStringLiteral("Palvoric.ini");
+    QTest::newRow("none") << QStringList{QStringLiteral("Palvoric.INI.bak"),
+                                         QStringLiteral("Palvoric.IN")}
+                          << QString();
+    QTest::newRow("empty folder") << QStringList() << QString();
+}
+
+void TestProgramFolders::nameIgnoringCase()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, found);
+    QCOMPARE(store::nameIgnoringCase(names, QStringLiteral("Palvoric.INI")), found);
+}
+
+// A settings file copied from a Windows machine keeps the capitals it was given there.
+void TestProgramFolders::settingsFileWhateverItsCapitals()
+{
+    TestDir dir;
+    const QString wanted = dir.filePath(QStringLiteral("Palvoric.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted); // nothing there yet
+    dir.createFile(QStringLiteral("palvoric.ini.old"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted);
+    dir.createFile(QStringLiteral("palvoric.ini"));
+    QCOMPARE(existingPathIgnoringCase(wanted), dir.filePath(QStringLiteral("palvoric.ini")));
+    dir.createFile(QStringLiteral("PALVORIC.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), dir.filePath(QStringLiteral("PALVORIC.INI")));
+    // Anything at the exact name wins, a folder too (whose writes then fail and say so).
+    dir.createDir(QStringLiteral("Palvoric.INI"));
+    QCOMPARE(existingPathIgnoringCase(wanted), wanted);
+    // Folders of another name are no settings files.
+    TestDir other;
+    other.createDir(QStringLiteral("PALVORIC.INI"));
+    QCOMPARE(existingPathIgnoringCase(other.filePath(QStringLiteral("Palvoric.INI"))),
+             other.filePath(QStringLiteral("Palvoric.INI")));
+}
+
+// The practice's defaults serve installed copies only; the program folder they name
+// takes the history, the logs, the lock and the move records, never the settings.
+void TestProgramFolders::practiceDefaults_data()
+{
+    QTest::addColumn<ProgramFolderFacts>("facts");
+    QTest::addColumn<QString>("defaultsFile");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<bool>("shared");
+
+    const QString usrBinExe = QStringLiteral("/usr/bin/Palvoric");
+    const QString defaults = QStringLiteral("/etc/xdg/palvoric/Palvoric.INI");
+    const QString ownData = QStringLiteral("/home/marie/.local/share/palvoric/");
+    const ProgramFolderFacts installed = factsOf(usrBinExe, false, false, true);
+    QTest::newRow("installed, no defaults") << installed << QString() << ownData << false;
+    QTest::newRow("installed, defaults without a program folder")
+        << withDefaults(installed, defaults) << defaults << ownData << false;
+    QTest::newRow("installed, a program folder")
+        << withDefaults(installed, defaults, u"/srv/palvoric"_qs) << defaults
+        << u"/srv/palvoric/"_qs << true;
+    QTest::newRow("installed, a program folder written loosely")
+        << withDefaults(installed, defaults, u"/srv//cabinet/../palvoric/"_qs) << defaults
+        << u"/srv/palvoric/"_qs << true;
+    QTest::newRow("installed, a relative program folder is none")
+        << withDefaults(installed, defaults, u"srv/palvoric"_qs) << defaults << ownData << false;
+    QTest::newRow("portable: the folder beside it, defaults or not")
+        << withDefaults(factsOf(u"/srv/cabinet/Palvoric"_qs, true, false, false), defaults,
+                        u"/srv/palvoric"_qs)
+        << QString() << u"/srv/cabinet/"_qs << false;
+}
+
+void TestProgramFolders::practiceDefaults()
+{
+    QFETCH(ProgramFolderFacts, facts);
+    QFETCH(QString, defaultsFile);
+    QFETCH(QString, dataFolder);
+    QFETCH(bool, shared);
+    const ProgramFolders folders = programFoldersFor(facts);
+    QCOMPARE(folders.defaultsFile, defaultsFile);
+    QCOMPARE(folders.dataFolder, dataFolder);
+    QCOMPARE(folders.sharedDataFolder, shared);
+    // The settings stay the user's own, or the portable copy's.
+    QCOMPARE(folders.settingsFile, programFoldersFor(withDefaults(facts, QString())).settingsFile);
+    QCOMPARE(folders.writtenFolders().last(), dataFolder);
+}
+
+void TestProgramFolders::defaultsFileCandidates_data()
+{
+    QTest::addColumn<QString>("configDirs");
+    QTest::addColumn<QStringList>("candidates");
+    const QString etc = QStringLiteral("/etc/xdg/palvoric/Palvoric.INI");
+    QTest::newRow("unset") << QString() << QStringList{etc};
+    QTest::newRow("one folder") << u"/opt/cabinet/etc"_qs
+                                << QStringList{u"/opt/cabinet/etc/palvoric/Palvoric.INI"_qs};
+    QTest::newRow("in order, slashes and empty entries taken out")
+        << u"/etc/xdg/xdg-ubuntu::/etc/xdg/"_qs
+        << QStringList{u"/etc/xdg/xdg-ubuntu/palvoric/Palvoric.INI"_qs, etc};
+    QTest::newRow("relative folders are left out")
+        << u"etc:./xdg:/srv/conf"_qs << QStringList{u"/srv/conf/palvoric/Palvoric.INI"_qs};
+    QTest::newRow("nothing absolute: the default") << u"etc:xdg"_qs << QStringList{etc};
+}
+
+void TestProgramFolders::defaultsFileCandidates()
+{
+    QFETCH(QString, configDirs);
+    QFETCH(QStringList, candidates);
+    QCOMPARE(store::defaultsFileCandidates(configDirs, QStringLiteral("Palvoric.INI")), candidates);
+}
+
 void TestProgramFolders::factsOfThisCopy()
 {
     TestDir dir;
@@ -197,6 +343,10 @@ void TestProgramFolders::factsOfThisCopy()
     dir.createDir(QStringLiteral("bin/Palvoric.INI"));
     QVERIFY(!currentProgramFolderFacts().settingsFilePresent);
     QVERIFY(QDir(dir.filePath(QStringLiteral("bin"))).rmdir(QStringLiteral("Palvoric.INI")));
+    // Made on Windows, whose names ignore capitals.
+    dir.createFile(QStringLiteral("bin/PALVORIC.INI"));
+    QVERIFY(currentProgramFolderFacts().settingsFilePresent);
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("bin/PALVORIC.INI"))));
     dir.createFile(QStringLiteral("bin/Palvoric.INI"));
     QVERIFY(currentProgramFolderFacts().settingsFilePresent);
 
@@ -216,6 +366,70 @@ void TestProgramFolders::factsReadTheEnvironment()
     QCOMPARE(facts.home, QStringLiteral("/home/marie"));
     QCOMPARE(facts.configHome, QStringLiteral("/srv/conf"));
     QCOMPARE(facts.dataHome, QString());
+}
+
+void TestProgramFolders::factsFindThePracticeDefaults()
+{
+    TestDir dir;
+    dir.createDirs({u"first/palvoric"_qs, u"second/palvoric"_qs});
+    platform::overrideExecutablePath(QStringLiteral("/usr/bin/Palvoric"));
+    const QString first = dir.filePath(QStringLiteral("first/palvoric/Palvoric.INI"));
+    const QString second = dir.filePath(QStringLiteral("second/palvoric/Palvoric.INI"));
+    const EnvironmentScope configDirs(
+        "XDG_CONFIG_DIRS",
+        QFile::encodeName(dir.filePath(u"first"_qs) + u':' + dir.filePath(u"second"_qs)));
+
+    QCOMPARE(currentProgramFolderFacts().defaultsFile, QString());
+    // Unlike the user's own settings file, the practice's counts under its exact name only.
+    dir.createFile(QStringLiteral("first/palvoric/PALVORIC.INI"), "[PARTAGE]\r\nDOSSIER=/srv\r\n");
+    dir.createFile(QStringLiteral("second/palvoric/palvoric.ini"), "[PARTAGE]\r\nDOSSIER=/srv\r\n");
+    QCOMPARE(currentProgramFolderFacts().defaultsFile, QString());
+
+    dir.createFile(QStringLiteral("second/palvoric/Palvoric.INI"),
+                   "[PARTAGE]\r\nDOSSIER=/srv/palvoric\r\n");
+    ProgramFolderFacts facts = currentProgramFolderFacts();
+    QCOMPARE(facts.defaultsFile, second);
+    QCOMPARE(facts.sharedFolder, QStringLiteral("/srv/palvoric"));
+
+    // The first folder that holds one wins, whatever the others say.
+    dir.createFile(QStringLiteral("first/palvoric/Palvoric.INI"), "[DOSSIER]\r\nDATA=/srv\r\n");
+    facts = currentProgramFolderFacts();
+    QCOMPARE(facts.defaultsFile, first);
+    QCOMPARE(facts.sharedFolder, QString());
+
+    // Named after the executable, as the user's own settings are.
+    platform::overrideExecutablePath(QStringLiteral("/usr/bin/Cabinet"));
+    QCOMPARE(currentProgramFolderFacts().defaultsFile, QString());
+}
+
+// An installed copy given the practice's defaults and a shared program folder still finds
+// the user's own settings file whatever its capitals; the defaults stay apart from it.
+void TestProgramFolders::installedSettingsWhateverTheirCapitalsWithPracticeDefaults()
+{
+    TestDir dir;
+    dir.createDirs({u"home/.config/palvoric"_qs, u"etc/palvoric"_qs, u"shared"_qs});
+    const QString defaults = dir.filePath(QStringLiteral("etc/palvoric/Palvoric.INI"));
+    dir.createFile(QStringLiteral("etc/palvoric/Palvoric.INI"),
+                   "[PARTAGE]\r\nDOSSIER=" + QFile::encodeName(dir.filePath(u"shared"_qs)) +
+                       "\r\n");
+    dir.createFile(QStringLiteral("home/.config/palvoric/PALVORIC.INI"),
+                   "[DOSSIER]\r\nDATA=/srv/dossiers\r\n");
+    const EnvironmentScope homeVariable("HOME", QFile::encodeName(dir.filePath(u"home"_qs)));
+    const EnvironmentScope config("XDG_CONFIG_HOME", QByteArray());
+    const EnvironmentScope data("XDG_DATA_HOME", QByteArray());
+    const EnvironmentScope configDirs("XDG_CONFIG_DIRS",
+                                      QFile::encodeName(dir.filePath(u"etc"_qs)));
+    platform::overrideExecutablePath(QStringLiteral(PALVORIC_INSTALL_BINDIR "/Palvoric"));
+
+    const ProgramFolders folders = programFolders();
+    QVERIFY(!folders.portable);
+    QCOMPARE(folders.defaultsFile, defaults);
+    QVERIFY(folders.sharedDataFolder);
+    QCOMPARE(folders.dataFolder, dir.filePath(QStringLiteral("shared/")));
+    QCOMPARE(settingsFilePath(),
+             dir.filePath(QStringLiteral("home/.config/palvoric/PALVORIC.INI")));
+    QCOMPARE(iniReadString(QStringLiteral("DOSSIER"), QStringLiteral("DATA"), QString()),
+             QStringLiteral("/srv/dossiers"));
 }
 
 void TestProgramFolders::readOnlyFolderMakesAnInstalledCopy()
@@ -296,10 +510,46 @@ void TestProgramFolders::folderThatCannotBeMadeIsNamed()
         programFoldersFor(factsOf(QStringLiteral("/usr/bin/Palvoric"), false, false, true, {}, {},
                                   dir.filePath(QStringLiteral("home"))));
     QCOMPARE(userErrorOf([&] { createProgramFolders(folders); }),
-             QStringLiteral("Impossible de créer le dossier \"%1\". %2")
-                 .arg(folders.dataFolder, errors::systemErrorText(ENOTDIR)));
+             // The cause after the full stop starts its own sentence.
+             QStringLiteral("Impossible de créer le dossier \"%1\". Un élément du chemin n'est "
+                            "pas un dossier")
+                 .arg(folders.dataFolder));
     // The settings folder, made first, is there.
     QCOMPARE(dir.permissions(QStringLiteral("home/.config/palvoric")), 0700);
+}
+
+void TestProgramFolders::sharedFolderIsThePracticesToMake()
+{
+    TestDir dir;
+    dir.createDir(QStringLiteral("home"));
+    const QString defaults = QStringLiteral("/etc/xdg/palvoric/Palvoric.INI");
+    const ProgramFolders folders =
+        programFoldersFor(withDefaults(factsOf(QStringLiteral("/usr/bin/Palvoric"), false, false,
+                                               true, {}, {}, dir.filePath(QStringLiteral("home"))),
+                                       defaults, dir.filePath(QStringLiteral("srv/palvoric"))));
+
+    // Missing: named, with the file that names it; the user's own folder is made.
+    QCOMPARE(userErrorOf([&] { createProgramFolders(folders); }),
+             QStringLiteral("Impossible d'ouvrir le dossier partagé \"%1\" nommé dans %2. %3")
+                 .arg(folders.dataFolder, defaults, errors::systemErrorText(ENOENT)));
+    QVERIFY(!entryExists(dir.filePath(QStringLiteral("srv"))));
+    QCOMPARE(dir.permissions(QStringLiteral("home/.config/palvoric")), 0700);
+    QVERIFY(!entryExists(dir.filePath(QStringLiteral("home/.local"))));
+
+    // A file in its place is no folder.
+    dir.createFile(QStringLiteral("srv/palvoric"), "");
+    QCOMPARE(userErrorOf([&] { createProgramFolders(folders); }),
+             QStringLiteral("Impossible d'ouvrir le dossier partagé \"%1\" nommé dans %2. %3")
+                 .arg(folders.dataFolder, defaults, errors::systemErrorText(ENOTDIR)));
+
+    // There: used as the practice made it, its rights untouched.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("srv/palvoric"))));
+    dir.createDir(QStringLiteral("srv/palvoric"));
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("srv/palvoric"))).constData(),
+                    02775) == 0);
+    createProgramFolders(folders);
+    QCOMPARE(dir.permissions(QStringLiteral("srv/palvoric")), 02775);
+    QVERIFY(!entryExists(dir.filePath(QStringLiteral("home/.local"))));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolders)

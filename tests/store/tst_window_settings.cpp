@@ -5,6 +5,7 @@
 #include "tests/support/file_helpers.h"
 #include "tests/support/small_tmpfs.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,8 +37,12 @@ private slots:
     void loadOptions();
     void sampleFileByteForByte();
     void firstStartGivesDefaults();
-    void loadStopsAtBadGeometry();
+    void badGeometryCostsNoOtherValue();
+    void placedOnScreens_data();
+    void placedOnScreens();
     void startFolderEmptyValueIsNotDefault();
+    void practiceDefaultsUnderUserSettings_data();
+    void practiceDefaultsUnderUserSettings();
     void saveStopsAtFirstFailure();
 };
 
@@ -226,13 +231,13 @@ void TstWindowSettings::firstStartGivesDefaults()
     QVERIFY(!entryExists(path)); // reads create nothing
 }
 
-void TstWindowSettings::loadStopsAtBadGeometry()
+void TstWindowSettings::badGeometryCostsNoOtherValue()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Palvoric.INI"));
-    QVERIFY(writeFileBytes(path,
-                           "[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
-                           "[DOSSIER]\r\nDATA=/data\r\n"));
+    const QByteArray stored("[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\nchk_LOG=0\r\n"
+                            "[DOSSIER]\r\nDATA=/data\r\n");
+    QVERIFY(writeFileBytes(path, stored));
     WindowSettings settings;
     settings.geometry = QRect(0, 0, 354, 399);
     settings.startFolder = QStringLiteral("c:\\");
@@ -241,9 +246,73 @@ void TstWindowSettings::loadStopsAtBadGeometry()
                                     QStringLiteral("/opt/"), path);
              }),
              QStringLiteral("''oops'' n'est pas une valeur entière valide"));
+    // The pieces before the bad one are applied, and every other key is read.
     QCOMPARE(settings.geometry, QRect(300, 0, 354, 399));
-    QCOMPARE(settings.options.tidyLogs, true); // not loaded
-    QCOMPARE(settings.startFolder, QStringLiteral("c:\\"));
+    QCOMPARE(settings.unreadGeometry, QStringLiteral("300:oops:1:1"));
+    QCOMPARE(settings.options.tidyLogs, false);
+    QCOMPARE(settings.startFolder, QStringLiteral("/data"));
+
+    // Saved as loaded, the file is unchanged but for the keys it did not hold: the value
+    // that could not be read is written back as it was.
+    saveWindowSettings(settings, QStringLiteral("Palvoric"), path);
+    const QByteArray saved = readFileBytes(path);
+    QVERIFY2(saved.startsWith("[Palvoric]\r\nForm1=300:oops:1:1\r\n[CASES_A_COCHER]\r\n"),
+             saved.constData());
+    QVERIFY(saved.contains("chk_LOG=0\r\n"));
+    QVERIFY(saved.contains("DATA=/data\r\n"));
+
+    // A load that reads it gives no text to keep.
+    QVERIFY(writeFileBytes(path, "[Palvoric]\r\nForm1=1:2:300:400\r\n"));
+    loadWindowSettings(settings, QStringLiteral("Palvoric"), kWorkArea, QStringLiteral("/opt/"),
+                       path);
+    QCOMPARE(settings.unreadGeometry, QString());
+    QCOMPARE(settings.geometry, QRect(1, 2, 300, 400));
+}
+
+void TstWindowSettings::placedOnScreens_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("placed");
+    const QRect primary(0, 0, 1920, 1040);
+    const QRect right(1920, 0, 1280, 1024);
+    const QList<QRect> one{primary};
+    const QList<QRect> two{primary, right};
+    QTest::newRow("inside a screen")
+        << QRect(412, 187, 354, 399) << one << QRect(412, 187, 354, 399);
+    QTest::newRow("on the second screen")
+        << QRect(2400, 100, 354, 399) << two << QRect(2400, 100, 354, 399);
+    QTest::newRow("across both screens")
+        << QRect(1800, 100, 354, 399) << two << QRect(1800, 100, 354, 399);
+    // A second monitor on the left that is no longer there.
+    QTest::newRow("left of every screen")
+        << QRect(-1500, 200, 338, 360) << one << QRect(0, 200, 338, 360);
+    QTest::newRow("right of every screen, nearest is the second")
+        << QRect(5000, 100, 338, 360) << two << QRect(3200 - 338, 100, 338, 360);
+    QTest::newRow("below every screen")
+        << QRect(100, 1500, 338, 360) << one << QRect(100, 1040 - 360, 338, 360);
+    // A sliver is no usable part: too narrow, or too low.
+    QTest::newRow("99 pixels of width shown")
+        << QRect(-239, 200, 338, 360) << one << QRect(0, 200, 338, 360);
+    QTest::newRow("100 pixels of width shown")
+        << QRect(-238, 200, 338, 360) << one << QRect(-238, 200, 338, 360);
+    QTest::newRow("49 pixels of height shown")
+        << QRect(100, 991, 338, 360) << one << QRect(100, 680, 338, 360);
+    QTest::newRow("50 pixels of height shown")
+        << QRect(100, 990, 338, 360) << one << QRect(100, 990, 338, 360);
+    // Larger than the screen: its top left corner, size kept.
+    QTest::newRow("larger than the nearest screen")
+        << QRect(-3000, -3000, 2500, 1200) << one << QRect(0, 0, 2500, 1200);
+    QTest::newRow("no screen") << QRect(-1500, 200, 338, 360) << QList<QRect>()
+                               << QRect(-1500, 200, 338, 360);
+}
+
+void TstWindowSettings::placedOnScreens()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, placed);
+    QCOMPARE(store::placedOnScreens(stored, screens), placed);
 }
 
 void TstWindowSettings::startFolderEmptyValueIsNotDefault()
@@ -256,6 +325,78 @@ void TstWindowSettings::startFolderEmptyValueIsNotDefault()
                        path);
     QCOMPARE(settings.startFolder, QString());
     QCOMPARE(settings.options.showStartFolder, true); // "AFFICHER" is not read
+}
+
+// The practice's defaults give a user his start folder and options until he saves his
+// own; his own settings win key by key; the geometry is never the practice's.
+void TstWindowSettings::practiceDefaultsUnderUserSettings_data()
+{
+    QTest::addColumn<QByteArray>("defaults"); // empty: no defaults file
+    QTest::addColumn<QByteArray>("user");     // empty: no settings file yet
+    QTest::addColumn<QString>("startFolder");
+    QTest::addColumn<QList<bool>>("states");
+    QTest::addColumn<QRect>("geometry");
+
+    const QList<bool> firstStart{true, false, true, true, false};
+    const QRect before(10, 10, 354, 399);
+    const QByteArray practice("[Palvoric]\r\nForm1=1:2:300:300\r\n"
+                              "[CASES_A_COCHER]\r\nchk_DEBUT=0\r\nchk_ACCENTS=1\r\n"
+                              "[DOSSIER]\r\nDATA=/srv/patients\r\n"
+                              "[PARTAGE]\r\nDOSSIER=/srv/palvoric\r\n");
+    QTest::newRow("no defaults, first start")
+        << QByteArray() << QByteArray() << u"/home/marie/"_qs << firstStart << before;
+    QTest::newRow("defaults, first start") << practice << QByteArray() << u"/srv/patients"_qs
+                                           << QList<bool>{false, false, true, true, true} << before;
+    QTest::newRow("defaults without a start folder")
+        << QByteArray("[CASES_A_COCHER]\r\nchk_LOG=0\r\n") << QByteArray() << u"/home/marie/"_qs
+        << QList<bool>{true, false, true, false, false} << before;
+    QTest::newRow("defaults, the user's own saved")
+        << practice
+        << QByteArray("[Palvoric]\r\nForm1=20:30:354:399\r\n[CASES_A_COCHER]\r\n"
+                      "chk_DEBUT=1\r\nchk_StayOnTop=0\r\nchk_DOSSIER=1\r\nchk_LOG=1\r\n"
+                      "chk_ACCENTS=0\r\n[DOSSIER]\r\nDATA=/home/marie/Patients\r\n")
+        << u"/home/marie/Patients"_qs << firstStart << QRect(20, 30, 354, 399);
+    QTest::newRow("defaults, the user's own from an older copy")
+        << practice << QByteArray("[CASES_A_COCHER]\r\nchk_DEBUT=1\r\n") << u"/srv/patients"_qs
+        << QList<bool>{true, false, true, true, true} << before;
+    QTest::newRow("defaults naming an empty start folder")
+        << QByteArray("[DOSSIER]\r\nDATA=\r\n") << QByteArray() << QString() << firstStart
+        << before;
+    QTest::newRow("defaults that are no settings")
+        << QByteArray("\x89PNG\r\n\x1a\n") << QByteArray() << u"/home/marie/"_qs << firstStart
+        << before;
+}
+
+void TstWindowSettings::practiceDefaultsUnderUserSettings()
+{
+    QFETCH(QByteArray, defaults);
+    QFETCH(QByteArray, user);
+    QFETCH(QString, startFolder);
+    QFETCH(QList<bool>, states);
+    QFETCH(QRect, geometry);
+    QTemporaryDir dir;
+    const QString defaultsPath = dir.filePath(QStringLiteral("etc/Palvoric.INI"));
+    const QString userPath = dir.filePath(QStringLiteral("Palvoric.INI"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("etc")));
+    if (!defaults.isEmpty())
+        QVERIFY(writeFileBytes(defaultsPath, defaults));
+    if (!user.isEmpty())
+        QVERIFY(writeFileBytes(userPath, user));
+    const QByteArray defaultsBefore = readFileBytes(defaultsPath);
+
+    WindowSettings settings;
+    settings.geometry = QRect(10, 10, 354, 399);
+    loadWindowDefaults(settings, QStringLiteral("/home/marie/"),
+                       defaults.isEmpty() ? QString() : defaultsPath);
+    const QString defaultStartFolder = settings.startFolder;
+    loadWindowSettings(settings, QStringLiteral("Palvoric"), kWorkArea, defaultStartFolder,
+                       userPath);
+    QCOMPARE(settings.startFolder, startFolder);
+    QCOMPARE(asList(settings.options), states);
+    QCOMPARE(settings.geometry, geometry);
+    // Reading writes nothing, the practice's file least of all.
+    QCOMPARE(readFileBytes(defaultsPath), defaultsBefore);
+    QCOMPARE(entryExists(userPath), !user.isEmpty());
 }
 
 void TstWindowSettings::saveStopsAtFirstFailure()
