@@ -11,6 +11,7 @@
 #include "platform/display_platform.h"
 #include "platform/exe_identity.h"
 #include "platform/move_records.h"
+#include "platform/resident_code.h"
 #include "platform/version_section.h"
 #include "store/ini_file.h"
 #include "store/program_folders.h"
@@ -19,8 +20,27 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// A copy run from the practice's file server must not die when the server stops
+// answering: its code is read into memory now, before the first window, once the
+// toolkit's libraries and plugins are loaded. Only an administrator reads what could not
+// be done, on standard error.
+void keepCodeInMemory()
+{
+    const platform::CodeResidency residency = platform::keepProgramCodeResident();
+    if (residency.prefaultedMappings == 0)
+        return;
+    std::fprintf(stderr,
+                 "palvoric: the program runs from a network file system and %lld KiB of its "
+                 "code could not be locked in memory (%s; raise RLIMIT_MEMLOCK, \"ulimit -l\"); "
+                 "they were read in, but the system may drop them again and the program may "
+                 "then die if the server stops answering\n",
+                 static_cast<long long>(residency.prefaultedBytes / 1024),
+                 std::strerror(residency.lockError));
+}
 
 // The full version held by the executable ("22.2.3.0").
 QString fullVersionText()
@@ -99,6 +119,8 @@ int runApplication(int argc, char **argv)
     // And what a run killed in the middle of a move between volumes left: a staging copy,
     // or an original half removed.
     platform::finishInterruptedMoves(folders.dataFolder);
+
+    keepCodeInMemory();
 
     MainWindow form(desktop, QApplication::arguments().mid(1));
     form.show();

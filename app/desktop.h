@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop_launch.h"
+
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -63,10 +65,12 @@ public:
     // The folder chooser, modal over parent; returns the empty text on Cancel.
     virtual QString chooseFolder(QWidget *parent, const QString &startFolder) = 0;
 
-    // Hands a folder to the file browser, a text file to the text editor.
-    // Return false when the desktop could not be asked.
-    virtual bool openFolder(const QString &path) = 0;
-    virtual bool openTextFile(const QString &path) = 0;
+    // Hands a folder to the file browser, a text file to the text editor, and returns at
+    // once: false when the desktop could not be asked. Otherwise reported, when given, is
+    // called once, later, from the event loop, with what became of the program asked (one
+    // that could not be started, or that ended in failure, for instance).
+    virtual bool openFolder(const QString &path, const platform::LaunchHandler &reported) = 0;
+    virtual bool openTextFile(const QString &path, const platform::LaunchHandler &reported) = 0;
 
     virtual void setClipboardText(const QString &text) = 0;
     virtual QString clipboardText() const = 0;

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 
 namespace {
 
@@ -55,6 +56,23 @@ void addToSearchHistory(QComboBox *box, const QString &entry)
         box->insertItem(0, history.first());
         box->setEditText(entry);
     }
+}
+
+using LaunchMessage = QString (*)(const platform::LaunchReport &, const QString &);
+
+// What shows, once the program asked to open path has told what became of it, the failure
+// it reported, if any, in the standard error box. The window may have gone meanwhile.
+platform::LaunchHandler launchFailureShower(Desktop &desktop, QObject *window,
+                                            LaunchMessage message, const QString &path)
+{
+    return [&desktop, window = QPointer<QObject>(window), message,
+            path](const platform::LaunchReport &report) {
+        if (!window)
+            return;
+        const QString text = message(report, path);
+        if (!text.isEmpty())
+            reportHandlerError(desktop, text);
+    };
 }
 
 // The filters, each giving the new search text of a line.
@@ -119,12 +137,17 @@ void MainWindow::openCurrentFolder()
     // Set by the program: no search runs, the list keeps its lines.
     m_ui.searchBox->setEditText(entry);
     addToSearchHistory(m_ui.searchBox, entry);
-    // Written on the log writer's thread; a failure shows in its own error box.
+    // Written on the log writer's thread; a failure shows in its own error box. The logs
+    // keep the opening even when the file browser then fails: they record which patient's
+    // folder was asked for and when, and the name went to the clipboard all the same.
     m_logWriter->logOpening(entry, store::programFolders().dataFolder);
     putOnClipboard(m_desktop, entry);
     const QString path = search::entryPath(startFolder(), entry);
+    // The file browser is not waited for: a failure it reports shows later.
+    const platform::LaunchHandler reported =
+        launchFailureShower(m_desktop, this, &folderops::folderLaunchMessage, path);
     const folderops::Opening opening = folderops::openFolder(
-        path, [this](const QString &folder) { return m_desktop.openFolder(folder); });
+        path, [&](const QString &folder) { return m_desktop.openFolder(folder, reported); });
     if (opening != folderops::Opening::Opened)
         throw palvoric::UserError(folderops::folderOpeningMessage(opening, path));
 }
@@ -168,8 +191,10 @@ void MainWindow::openRevisionNotes()
 {
     const QString notes =
         store::programFolders().revisionNotesFolder + store::kRevisionNotesFileName;
+    const platform::LaunchHandler reported =
+        launchFailureShower(m_desktop, this, &folderops::notepadLaunchMessage, notes);
     const folderops::Opening opening = folderops::openInTextEditor(
-        notes, [this](const QString &file) { return m_desktop.openTextFile(file); });
+        notes, [&](const QString &file) { return m_desktop.openTextFile(file, reported); });
     if (opening != folderops::Opening::Opened)
         throw palvoric::UserError(folderops::notepadOpeningMessage(opening, notes));
 }

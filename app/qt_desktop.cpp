@@ -190,14 +190,14 @@ QString QtDesktop::chooseFolder(QWidget *parent, const QString &startFolder)
 }
 
 // Through xdg-open with the path's own bytes: a URL would lose a name that is not UTF-8.
-bool QtDesktop::openFolder(const QString &path)
+bool QtDesktop::openFolder(const QString &path, const platform::LaunchHandler &reported)
 {
-    return platform::openFolderInFileBrowser(path);
+    return platform::openFolderInFileBrowser(path, reported);
 }
 
-bool QtDesktop::openTextFile(const QString &path)
+bool QtDesktop::openTextFile(const QString &path, const platform::LaunchHandler &reported)
 {
-    return platform::openFileInTextEditor(path);
+    return platform::openFileInTextEditor(path, reported);
 }
 
 void QtDesktop::setClipboardText(const QString &text)

@@ -35,8 +35,8 @@ public:
     bool sendTrayRecord(TrayCommand command, const TrayRecord &record) override;
     void setTrayBalloonHiddenHandler(std::function<void()> handler) override;
     QString chooseFolder(QWidget *parent, const QString &startFolder) override;
-    bool openFolder(const QString &path) override;
-    bool openTextFile(const QString &path) override;
+    bool openFolder(const QString &path, const platform::LaunchHandler &reported) override;
+    bool openTextFile(const QString &path, const platform::LaunchHandler &reported) override;
     void setClipboardText(const QString &text) override;
     QString clipboardText() const override;
 

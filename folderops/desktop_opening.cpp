@@ -1,5 +1,6 @@
 #include "folderops/desktop_opening.h"
 
+#include "errors/system_error_text.h"
 #include "platform/desktop_launch.h"
 #include "platform/native_names.h"
 
@@ -33,11 +34,57 @@ Opening handOver(const QString &path, Kind expected, const Opener &open,
     return started ? Opening::Opened : Opening::NoProgram;
 }
 
+// What a program wrote on its standard error, when it is short enough to be read in a
+// message box: at most a few lines.
+constexpr qsizetype kShortOutput = 300;
+
+// The program, as a message names it: "le gestionnaire de fichiers du bureau".
+QString launchMessage(const platform::LaunchReport &report, const QString &what,
+                      const QString &path, const QString &program)
+{
+    using Outcome = platform::LaunchReport::Outcome;
+    if (!report.failed())
+        return QString();
+    QString why;
+    if (report.outcome == Outcome::NotStarted) {
+        why = QStringLiteral("%1 n'a pas pu être lancé (xdg-open : %2)")
+                  .arg(program, errors::systemErrorText(report.error));
+    } else if (report.signal != 0) {
+        why = QStringLiteral("%1 s'est arrêté sur le signal %2 (xdg-open)")
+                  .arg(program)
+                  .arg(report.signal);
+    } else {
+        // xdg-open's own statuses: 2 for a path it does not find, 3 when the desktop
+        // names no program for it.
+        switch (report.exitStatus) {
+        case 2:
+            why = QStringLiteral("xdg-open ne le trouve pas (code 2)");
+            break;
+        case 3:
+            why = QStringLiteral("aucun programme n'est prévu sur ce bureau pour l'ouvrir "
+                                 "(xdg-open, code 3)");
+            break;
+        default:
+            why = QStringLiteral("%1 a signalé un échec (xdg-open, code %2)")
+                      .arg(program)
+                      .arg(report.exitStatus);
+            break;
+        }
+    }
+    QString message = QStringLiteral("Impossible d'ouvrir %1 \"%2\" : %3").arg(what, path, why);
+    const QString output = QString::fromLocal8Bit(report.errorOutput).trimmed();
+    if (!output.isEmpty() && output.size() <= kShortOutput)
+        message += QStringLiteral("\n\nMessage reçu : %1").arg(output);
+    return message;
+}
+
 } // namespace
 
 Opening openFolder(const QString &path, const Opener &open)
 {
-    return handOver(path, Kind::Folder, open, platform::openFolderInFileBrowser);
+    return handOver(path, Kind::Folder, open, [](const QString &folder) {
+        return platform::openFolderInFileBrowser(folder);
+    });
 }
 
 QString notepadFilePath(const QString &path)
@@ -51,7 +98,8 @@ QString notepadFilePath(const QString &path)
 
 Opening openInTextEditor(const QString &path, const Opener &open)
 {
-    return handOver(notepadFilePath(path), Kind::Other, open, platform::openFileInTextEditor);
+    return handOver(notepadFilePath(path), Kind::Other, open,
+                    [](const QString &file) { return platform::openFileInTextEditor(file); });
 }
 
 QString folderOpeningMessage(Opening opening, const QString &path)
@@ -87,6 +135,22 @@ QString notepadOpeningMessage(Opening opening, const QString &path)
     return QStringLiteral("Impossible d'ouvrir le fichier \"%1\" : l'éditeur de texte du bureau "
                           "n'a pas pu être lancé (xdg-open)")
         .arg(file);
+}
+
+} // namespace folderops
+
+namespace folderops {
+
+QString folderLaunchMessage(const platform::LaunchReport &report, const QString &path)
+{
+    return launchMessage(report, QStringLiteral("le dossier"), path,
+                         QStringLiteral("le gestionnaire de fichiers du bureau"));
+}
+
+QString notepadLaunchMessage(const platform::LaunchReport &report, const QString &path)
+{
+    return launchMessage(report, QStringLiteral("le fichier"), notepadFilePath(path),
+                         QStringLiteral("l'éditeur de texte du bureau"));
 }
 
 } // namespace folderops

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop_launch.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,5 +35,11 @@ QString notepadFilePath(const QString &path);
 // The French message for an opening that did not happen; empty for Opened.
 QString folderOpeningMessage(Opening opening, const QString &path);
 QString notepadOpeningMessage(Opening opening, const QString &path);
+
+// The French message for a file browser or a text editor that reported, once started,
+// that it could not open path: why, and what it wrote when that is short. Empty when it
+// did not fail.
+QString folderLaunchMessage(const platform::LaunchReport &report, const QString &path);
+QString notepadLaunchMessage(const platform::LaunchReport &report, const QString &path);
 
 } // namespace folderops

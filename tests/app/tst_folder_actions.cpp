@@ -5,6 +5,7 @@
 #include "tests/app/folder_actions_fixture.h"
 
 #include "app/tray_notice.h"
+#include "errors/system_error_text.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void closeWritesTheLogsFirst();
     void closeDoesNotWaitPastItsBound();
     void noFileBrowser();
+    void fileBrowserReport_data();
+    void fileBrowserReport();
     void folderGoneSinceTheSearch();
     void startFolderReadAfresh();
     void busyClipboard();
@@ -343,6 +346,70 @@ void TestFolderActions::noFileBrowser()
                           u"(xdg-open)"_qs));
     // The history and the logs stay written.
     QCOMPARE(form.ui().searchBox->itemText(0), u"DUPONT Jean"_qs);
+    QVERIFY(m_disk->waitUntilWritten(1));
+    QCOMPARE(journal(u"03/02/2022"_qs, u"09:14:27"_qs), u"DUPONT Jean"_qs);
+    QCOMPARE(folderLog(u"DUPONT Jean"_qs, u"03/02/2022"_qs), u"09:14:27"_qs);
+}
+
+void TestFolderActions::fileBrowserReport_data()
+{
+    using Outcome = platform::LaunchReport::Outcome;
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("errorOutput");
+    QTest::addColumn<QString>("message"); // after the path; empty: no message
+
+    QTest::newRow("opened") << int(Outcome::Succeeded) << 0 << 0 << QByteArray() << QString();
+    QTest::newRow("still open after the watch")
+        << int(Outcome::Running) << 0 << 0 << QByteArray("Gtk-WARNING: theme") << QString();
+    QTest::newRow("no file browser on this desktop")
+        << int(Outcome::Failed) << 3 << 0
+        << QByteArray("xdg-open: no method available for opening '/x'\n")
+        << u" : aucun programme n'est prévu sur ce bureau pour l'ouvrir (xdg-open, code 3)\n\n"
+           u"Message reçu : xdg-open: no method available for opening '/x'"_qs;
+    QTest::newRow("failed without a word")
+        << int(Outcome::Failed) << 4 << 0 << QByteArray()
+        << u" : le gestionnaire de fichiers du bureau a signalé un échec (xdg-open, code 4)"_qs;
+    QTest::newRow("long message left out")
+        << int(Outcome::Failed) << 1 << 0 << QByteArray(1000, 'x')
+        << u" : le gestionnaire de fichiers du bureau a signalé un échec (xdg-open, code 1)"_qs;
+    QTest::newRow("could not be started")
+        << int(Outcome::NotStarted) << 0 << ENOENT << QByteArray()
+        << u" : le gestionnaire de fichiers du bureau n'a pas pu être lancé (xdg-open : "_qs +
+               errors::systemErrorText(ENOENT) + u")"_qs;
+}
+
+void TestFolderActions::fileBrowserReport()
+{
+    QFETCH(int, outcome);
+    QFETCH(int, exitStatus);
+    QFETCH(int, error);
+    QFETCH(QByteArray, errorOutput);
+    QFETCH(QString, message);
+    platform::LaunchReport report;
+    report.outcome = platform::LaunchReport::Outcome(outcome);
+    report.exitStatus = exitStatus;
+    report.error = error;
+    report.errorOutput = errorOutput;
+    m_desktop->setLaunchReport(report);
+
+    MainWindow &form = makeForm(u"dupont j"_qs);
+    form.ui().actionFolderOpen->trigger();
+    QCOMPARE(m_desktop->openedFolders(), QStringList{patient(u"DUPONT Jean"_qs)});
+    // The window did not wait for the file browser: what it says comes afterwards.
+    QCOMPARE(m_desktop->errorBoxes().size(), 0);
+    QTRY_COMPARE(m_desktop->launchReportsDelivered(), 1);
+    if (message.isEmpty()) {
+        QCOMPARE(m_desktop->errorBoxes().size(), 0);
+    } else {
+        QCOMPARE(m_desktop->errorBoxes().size(), 1);
+        QCOMPARE(lastErrorText(), errorBoxText(u"Impossible d'ouvrir le dossier \""_qs +
+                                               patient(u"DUPONT Jean"_qs) + u"\""_qs + message));
+    }
+    // The opening stays recorded either way.
+    QCOMPARE(form.ui().searchBox->itemText(0), u"DUPONT Jean"_qs);
+    QCOMPARE(m_desktop->clipboardText(), u"DUPONT Jean"_qs);
     QVERIFY(m_disk->waitUntilWritten(1));
     QCOMPARE(journal(u"03/02/2022"_qs, u"09:14:27"_qs), u"DUPONT Jean"_qs);
     QCOMPARE(folderLog(u"DUPONT Jean"_qs, u"03/02/2022"_qs), u"09:14:27"_qs);

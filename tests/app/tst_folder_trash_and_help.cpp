@@ -80,6 +80,20 @@ void TestFolderTrashAndHelp::revisionNotes()
     form.ui().actionHelpRevisions->trigger();
     QCOMPARE(m_desktop->openedTextFiles(), QStringList{exeFolder() + u"_REVISIONS.TXT"_qs});
     QCOMPARE(m_desktop->errorBoxes().size(), 1);
+
+    // A text editor that fails once started says so afterwards.
+    platform::LaunchReport failed;
+    failed.outcome = platform::LaunchReport::Outcome::Failed;
+    failed.exitStatus = 3;
+    m_desktop->setLaunchReport(failed);
+    form.ui().actionHelpRevisions->trigger();
+    QCOMPARE(m_desktop->errorBoxes().size(), 1);
+    QTRY_COMPARE(m_desktop->launchReportsDelivered(), 2);
+    QCOMPARE(m_desktop->errorBoxes().size(), 2);
+    QCOMPARE(m_desktop->errorBoxes().last().text,
+             errorBoxText(u"Impossible d'ouvrir le fichier \""_qs + exeFolder() +
+                          u"_REVISIONS.TXT\" : aucun programme n'est prévu sur ce bureau pour "
+                          u"l'ouvrir (xdg-open, code 3)"_qs));
 }
 
 void TestFolderTrashAndHelp::nestingHelp()

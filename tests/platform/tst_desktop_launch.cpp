@@ -1,5 +1,6 @@
 // Opening a folder or a file through xdg-open, observed with a fake xdg-open first on
-// PATH that records the arguments it was given, byte for byte.
+// PATH that records the arguments it was given, byte for byte, or that fails as a desktop
+// without a file browser makes it fail; and what is reported of it afterwards.
 #include "platform/desktop_launch.h"
 #include "platform/native_names.h"
 #include "tests/support/environment_scope.h"
@@ -8,6 +9,9 @@
 
 #include <QDir>
 #include <QTest>
+
+#include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +28,24 @@ const QByteArray kRecordingScript = "#!/bin/sh\n"
                                     "done\n"
                                     "printf '%s' \"$#\" > \"$PALVORIC_XDG_RECORD/count\"\n"
                                     ": > \"$PALVORIC_XDG_RECORD/done\"\n";
+
+using platform::LaunchReport;
+using Outcome = LaunchReport::Outcome;
+
+// The report of an opening, once the event loop has delivered it.
+struct Awaited
+{
+    std::optional<LaunchReport> report;
+    int calls = 0;
+
+    platform::LaunchHandler handler()
+    {
+        return [this](const LaunchReport &given) {
+            report = given;
+            ++calls;
+        };
+    }
+};
 
 } // namespace
 
@@ -42,6 +64,10 @@ private slots:
     void noXdgOpen();
     void xdgOpenThatCannotStart_data();
     void xdgOpenThatCannotStart();
+    void reportsHowItEnded_data();
+    void reportsHowItEnded();
+    void stillRunningWhenTheWatchEnds();
+    void laterOutputStillHasAReader();
 
 private:
     void installXdgOpen(const QByteArray &script, unsigned mode);
@@ -139,22 +165,140 @@ void TestDesktopLaunch::xdgOpenThatCannotStart_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<unsigned>("mode");
-    QTest::newRow("not executable") << kRecordingScript << 0644u;
+    QTest::addColumn<bool>("handedOver"); // false: refused before any process is made
+    QTest::addColumn<int>("error");
+    QTest::newRow("not executable") << kRecordingScript << 0644u << false << 0;
     QTest::newRow("missing interpreter")
-        << QByteArray("#!/nonexistent/interpreter\n") + kRecordingScript << 0755u;
+        << QByteArray("#!/nonexistent/interpreter\n") + kRecordingScript << 0755u << true << ENOENT;
     QTest::newRow("not a program") << QByteArray("\x7f"
                                                  "ELF garbage")
-                                   << 0755u;
+                                   << 0755u << true << ENOEXEC;
 }
 
 void TestDesktopLaunch::xdgOpenThatCannotStart()
 {
     QFETCH(QByteArray, script);
     QFETCH(unsigned, mode);
+    QFETCH(bool, handedOver);
+    QFETCH(int, error);
     qputenv("PATH", m_dir->nativePath("bin"));
     installXdgOpen(script, mode);
-    QVERIFY(!platform::openFolderInFileBrowser(m_dir->filePath(u"patients"_qs)));
+    Awaited awaited;
+    QCOMPARE(platform::openFolderInFileBrowser(m_dir->filePath(u"patients"_qs), awaited.handler()),
+             handedOver);
+    if (handedOver) {
+        QTRY_VERIFY(awaited.report.has_value());
+        QCOMPARE(awaited.report->outcome, Outcome::NotStarted);
+        QCOMPARE(awaited.report->error, error);
+        QVERIFY(awaited.report->failed());
+    }
+    // Nothing is told of a program never asked.
+    QTest::qWait(0);
+    QCOMPARE(awaited.calls, handedOver ? 1 : 0);
     QVERIFY(!entryExists(record("done")));
+}
+
+void TestDesktopLaunch::reportsHowItEnded_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("errorOutput"); // "$1" stands for the path
+
+    QTest::newRow("opened") << QByteArray("#!/bin/sh\nexit 0\n") << int(Outcome::Succeeded) << 0
+                            << 0 << QByteArray();
+    QTest::newRow("opened, with warnings")
+        << QByteArray("#!/bin/sh\necho 'Gtk-WARNING: cannot open display' >&2\nexit 0\n")
+        << int(Outcome::Succeeded) << 0 << 0 << QByteArray("Gtk-WARNING: cannot open display\n");
+    QTest::newRow("no file browser")
+        << QByteArray("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                      "exit 3\n")
+        << int(Outcome::Failed) << 3 << 0
+        << QByteArray("xdg-open: no method available for opening '$1'\n");
+    QTest::newRow("failed silently")
+        << QByteArray("#!/bin/sh\nexit 4\n") << int(Outcome::Failed) << 4 << 0 << QByteArray();
+    QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << int(Outcome::Failed) << 0
+                            << int(SIGKILL) << QByteArray();
+    // Only the start of a long output is kept.
+    QTest::newRow("long output") << QByteArray(
+                                        "#!/bin/sh\ni=0\nwhile [ $i -lt 60 ]; do\n"
+                                        "    echo 'une ligne de message de 40 octets .....' >&2\n"
+                                        "    i=$((i + 1))\ndone\nexit 1\n")
+                                 << int(Outcome::Failed) << 1 << 0
+                                 << QByteArray("une ligne de message de 40 octets .....\n")
+                                        .repeated(60)
+                                        .first(platform::kLaunchErrorOutputLimit);
+}
+
+void TestDesktopLaunch::reportsHowItEnded()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(int, exitStatus);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, errorOutput);
+    installXdgOpen(script, 0755);
+    const QString path = m_dir->filePath(u"patients"_qs);
+    Awaited awaited;
+    // Watched for longer than any of these scripts runs: each report comes when the
+    // script ends.
+    QVERIFY(platform::openFolderInFileBrowser(path, awaited.handler(), std::chrono::minutes(5)));
+    // The report comes through the event loop, never from within the call.
+    QCOMPARE(awaited.calls, 0);
+    QTRY_VERIFY(awaited.report.has_value());
+    QCOMPARE(int(awaited.report->outcome), outcome);
+    QCOMPARE(awaited.report->exitStatus, exitStatus);
+    QCOMPARE(awaited.report->signal, signal);
+    QCOMPARE(awaited.report->errorOutput, errorOutput.replace("$1", m_dir->nativePath("patients")));
+    QCOMPARE(awaited.report->failed(), outcome == int(Outcome::Failed));
+    QTest::qWait(0);
+    QCOMPARE(awaited.calls, 1);
+}
+
+void TestDesktopLaunch::stillRunningWhenTheWatchEnds()
+{
+    // A file browser run by xdg-open itself: it ends only when its window is closed, here
+    // when the test says so.
+    installXdgOpen("#!/bin/sh\n"
+                   "while [ ! -e \"$PALVORIC_XDG_RECORD/close\" ]; do sleep 0.05; done\n"
+                   ": > \"$PALVORIC_XDG_RECORD/done\"\n"
+                   "exit 5\n",
+                   0755);
+    Awaited awaited;
+    QVERIFY(platform::openFolderInFileBrowser(m_dir->filePath(u"patients"_qs), awaited.handler(),
+                                              std::chrono::milliseconds(300)));
+    QTRY_VERIFY(awaited.report.has_value());
+    QCOMPARE(awaited.report->outcome, Outcome::Running);
+    QVERIFY(!awaited.report->failed());
+    QVERIFY(!entryExists(record("done")));
+    // What it does after the watch is no longer told.
+    QVERIFY(writeFileBytes(m_dir->filePath(u"record/close"_qs), QByteArray()));
+    QTRY_VERIFY(entryExists(record("done")));
+    QTest::qWait(0);
+    QCOMPARE(awaited.calls, 1);
+}
+
+void TestDesktopLaunch::laterOutputStillHasAReader()
+{
+    // xdg-open ends at once, leaving behind a file browser that holds its standard error
+    // and writes to it later: it must not die of SIGPIPE for want of a reader.
+    installXdgOpen("#!/bin/sh\n"
+                   "(\n"
+                   "    while [ ! -e \"$PALVORIC_XDG_RECORD/close\" ]; do sleep 0.05; done\n"
+                   "    i=0\n"
+                   "    while [ $i -lt 3 ]; do echo 'browser: still here' >&2; i=$((i + 1)); done\n"
+                   "    : > \"$PALVORIC_XDG_RECORD/done\"\n"
+                   ") &\n"
+                   "exit 0\n",
+                   0755);
+    Awaited awaited;
+    QVERIFY(platform::openFolderInFileBrowser(m_dir->filePath(u"patients"_qs), awaited.handler(),
+                                              std::chrono::minutes(5)));
+    QTRY_VERIFY(awaited.report.has_value());
+    QCOMPARE(awaited.report->outcome, Outcome::Succeeded);
+    QVERIFY(writeFileBytes(m_dir->filePath(u"record/close"_qs), QByteArray()));
+    QTRY_VERIFY(entryExists(record("done")));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopLaunch)

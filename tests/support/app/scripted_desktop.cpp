@@ -2,6 +2,8 @@
 
 #include "app/message_dialog.h"
 
+#include <QTimer>
+
 Desktop::Button ScriptedDesktop::messageDialog(const QString &text, DialogKind kind,
                                                Buttons buttons, Button defaultButton)
 {
@@ -79,16 +81,28 @@ QString ScriptedDesktop::chooseFolder(QWidget *, const QString &startFolder)
     return m_folders.dequeue();
 }
 
-bool ScriptedDesktop::openFolder(const QString &path)
+bool ScriptedDesktop::open(QStringList &opened, const QString &path,
+                           const platform::LaunchHandler &reported)
 {
-    m_openedFolders.append(path);
-    return m_openSucceeds;
+    opened.append(path);
+    if (!m_openSucceeds)
+        return false;
+    if (reported)
+        QTimer::singleShot(0, &m_reportContext, [this, reported, report = m_launchReport] {
+            ++m_launchReportsDelivered;
+            reported(report);
+        });
+    return true;
 }
 
-bool ScriptedDesktop::openTextFile(const QString &path)
+bool ScriptedDesktop::openFolder(const QString &path, const platform::LaunchHandler &reported)
 {
-    m_openedTextFiles.append(path);
-    return m_openSucceeds;
+    return open(m_openedFolders, path, reported);
+}
+
+bool ScriptedDesktop::openTextFile(const QString &path, const platform::LaunchHandler &reported)
+{
+    return open(m_openedTextFiles, path, reported);
 }
 
 void ScriptedDesktop::setClipboardText(const QString &text)

@@ -3,6 +3,7 @@
 #include "app/desktop.h"
 
 #include <QList>
+#include <QObject>
 #include <QQueue>
 
 // The desktop of the tests: dialogs and the folder chooser answer from queues filled in
@@ -47,6 +48,9 @@ public:
     // Desktop behaviour a test may change.
     void setTrayDeleteRefused(bool refused) { m_trayDeleteRefused = refused; }
     void setOpenSucceeds(bool succeeds) { m_openSucceeds = succeeds; }
+    // What the program asked reports of each later opening, through the event loop; by
+    // default it is still running, having failed in nothing.
+    void setLaunchReport(const platform::LaunchReport &report) { m_launchReport = report; }
     // The balloon goes away, as the desktop would report it.
     void hideBalloon();
 
@@ -59,6 +63,8 @@ public:
     const QStringList &chooserStarts() const { return m_chooserStarts; }
     const QStringList &openedFolders() const { return m_openedFolders; }
     const QStringList &openedTextFiles() const { return m_openedTextFiles; }
+    // The reports of openings handed back so far.
+    int launchReportsDelivered() const { return m_launchReportsDelivered; }
     const QStringList &clipboardHistory() const { return m_clipboardHistory; }
     bool trayIconPresent() const { return m_trayPresent; }
     bool balloonShowing() const { return m_balloonShowing; }
@@ -72,12 +78,14 @@ public:
     bool sendTrayRecord(TrayCommand command, const TrayRecord &record) override;
     void setTrayBalloonHiddenHandler(std::function<void()> handler) override;
     QString chooseFolder(QWidget *parent, const QString &startFolder) override;
-    bool openFolder(const QString &path) override;
-    bool openTextFile(const QString &path) override;
+    bool openFolder(const QString &path, const platform::LaunchHandler &reported) override;
+    bool openTextFile(const QString &path, const platform::LaunchHandler &reported) override;
     void setClipboardText(const QString &text) override;
     QString clipboardText() const override { return m_clipboard; }
 
 private:
+    bool open(QStringList &opened, const QString &path, const platform::LaunchHandler &reported);
+
     QQueue<Button> m_answers;
     QQueue<QString> m_folders;
     QList<DialogCall> m_dialogs;
@@ -89,10 +97,14 @@ private:
     QStringList m_openedTextFiles;
     QStringList m_clipboardHistory;
     QStringList m_failures;
+    platform::LaunchReport m_launchReport;
     QString m_clipboard;
     std::function<void()> m_balloonHidden;
     bool m_trayPresent = false;
     bool m_balloonShowing = false;
     bool m_trayDeleteRefused = false;
     bool m_openSucceeds = true;
+    int m_launchReportsDelivered = 0;
+    // The reports not delivered yet go with it.
+    QObject m_reportContext;
 };
