@@ -472,9 +472,11 @@ int ClaimFolder::take(const QString &path, Clock::time_point deadline, QString *
             if (error == EINTR)
                 continue;
             // Two clients making the folder at the same moment: smbnetfs may answer the
-            // one that lost with EIO rather than EEXIST. The claim, or its absence, tells.
-            const bool mayBeTaken =
-                error == EEXIST || error == EIO || error == EACCES || error == EBUSY;
+            // one that lost with EIO rather than EEXIST, and gvfs with EINVAL while the
+            // folder another client has just removed still lingers in its memory. The
+            // claim, or its absence, tells.
+            const bool mayBeTaken = error == EEXIST || error == EIO || error == EACCES ||
+                                    error == EBUSY || error == EINVAL;
             if (!mayBeTaken)
                 return error;
             if (error != EEXIST && Clock::now() >= deadline)

@@ -250,8 +250,16 @@ void TestResidentCode::mappingsKept()
     }
 }
 
+// AddressSanitizer answers mlock with success and locks nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WITHOUT_REAL_MLOCK() QSKIP("AddressSanitizer makes mlock do nothing")
+#else
+#define SKIP_WITHOUT_REAL_MLOCK()
+#endif
+
 void TestResidentCode::lockedWhenAllowed()
 {
+    SKIP_WITHOUT_REAL_MLOCK();
     if (::geteuid() != 0)
         QSKIP("locking several MiB needs root's CAP_IPC_LOCK here");
     const QList<CodeMapping> mappings = executableMappings();
@@ -277,6 +285,7 @@ void TestResidentCode::lockedWhenAllowed()
 
 void TestResidentCode::readInWhenLockingIsRefused()
 {
+    SKIP_WITHOUT_REAL_MLOCK();
     const QList<CodeMapping> mappings = executableMappings();
     QVERIFY(!mappings.isEmpty());
     // An ordinary user whose limit of locked memory is nothing: every lock is refused and
