@@ -13,6 +13,7 @@
 #include "platform/move_records.h"
 #include "platform/resident_code.h"
 #include "platform/version_section.h"
+#include "search/background_search.h"
 #include "store/ini_file.h"
 #include "store/program_folders.h"
 
@@ -20,6 +21,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -122,7 +124,18 @@ int runApplication(int argc, char **argv)
 
     keepCodeInMemory();
 
-    MainWindow form(desktop, QApplication::arguments().mid(1));
-    form.show();
-    return QApplication::exec();
+    int result = 0;
+    {
+        MainWindow form(desktop, QApplication::arguments().mid(1));
+        form.show();
+        result = QApplication::exec();
+    }
+    // A search still waiting for a folder that no longer answers must not keep the
+    // program, nor run while the libraries' globals are torn down: everything the program
+    // writes is already on the disk, the logs waited for at the close.
+    if (search::BackgroundSearch::workersLeftRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

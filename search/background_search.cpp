@@ -5,118 +5,169 @@
 
 #include <QMetaObject>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 namespace search {
 
-BackgroundSearch::BackgroundSearch(const QLocale &locale, Searcher searcher, QObject *parent)
-    : QObject(parent), m_searcher(std::move(searcher)), m_prepare(locale)
+struct BackgroundSearch::State
 {
-    if (!m_searcher) {
+    Searcher searcher;
+    std::mutex mutex;
+    std::condition_variable changed;
+    quint64 latest = 0;
+    std::optional<SearchRequest> pending; // the latest request, not yet taken
+    std::optional<QLocale> prepare;       // a sort to prepare before anything else
+    bool preparing = false;
+    std::shared_ptr<std::atomic<bool>> running; // the running search's cancel flag
+    quint64 doneTicket = 0;
+    QStringList doneLines;
+    bool hasDone = false;
+    bool stopping = false; // the owner is gone, or going: nothing more is given to it
+    bool ended = false;    // the worker has returned
+    bool left = false;     // its owner stopped waiting for it
+};
+
+namespace {
+
+std::atomic<int> workersLeft{0};
+
+} // namespace
+
+BackgroundSearch::BackgroundSearch(const QLocale &locale, Searcher searcher, QObject *parent)
+    : QObject(parent), m_state(std::make_shared<State>())
+{
+    m_state->searcher = std::move(searcher);
+    if (!m_state->searcher) {
         auto joining = std::make_shared<JoiningSearcher>();
-        m_searcher = [joining](const SearchRequest &request, const std::atomic<bool> &cancelled) {
+        m_state->searcher = [joining](const SearchRequest &request,
+                                      const std::atomic<bool> &cancelled) {
             return joining->search(request, cancelled);
         };
     }
-    m_worker = std::thread([this] { work(); });
+    m_state->prepare = locale;
+    m_worker = std::thread([state = m_state, this] { work(state, this); });
 }
 
 BackgroundSearch::~BackgroundSearch()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_pending.reset();
-        if (m_running)
-            m_running->store(true);
+    std::unique_lock lock(m_state->mutex);
+    m_state->stopping = true;
+    m_state->pending.reset();
+    if (m_state->running)
+        m_state->running->store(true);
+    m_state->changed.notify_all();
+    if (m_state->changed.wait_for(lock, kWorkerLeftAfter, [&] { return m_state->ended; })) {
+        lock.unlock();
+        m_worker.join();
+        return;
     }
-    m_changed.notify_all();
-    m_worker.join();
+    m_state->left = true;
+    workersLeft.fetch_add(1); // counted down by the worker when it ends
+    m_worker.detach();
+}
+
+int BackgroundSearch::workersLeftRunning()
+{
+    return workersLeft.load();
 }
 
 quint64 BackgroundSearch::start(const SearchRequest &request)
 {
-    const std::lock_guard lock(m_mutex);
-    ++m_latest;
-    m_pending = request;
-    m_hasDone = false;
-    if (m_running)
-        m_running->store(true);
-    m_changed.notify_all();
-    return m_latest;
+    const std::lock_guard lock(m_state->mutex);
+    ++m_state->latest;
+    m_state->pending = request;
+    m_state->hasDone = false;
+    if (m_state->running)
+        m_state->running->store(true);
+    m_state->changed.notify_all();
+    return m_state->latest;
 }
 
 std::optional<QStringList> BackgroundSearch::waitFor(quint64 ticket,
                                                      std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(m_mutex);
+    State &state = *m_state;
+    std::unique_lock lock(state.mutex);
     // The sort's preparation at start is the window's own business: it is waited for
     // apart from the search (the first search paid it before it moved to this thread).
-    m_changed.wait(lock, [&] { return !m_prepare && !m_preparing; });
-    const bool done = m_changed.wait_for(
-        lock, timeout, [&] { return ticket != m_latest || (m_hasDone && m_doneTicket == ticket); });
-    if (!done || ticket != m_latest || !m_hasDone)
+    state.changed.wait(lock, [&] { return !state.prepare && !state.preparing; });
+    const bool done = state.changed.wait_for(lock, timeout, [&] {
+        return ticket != state.latest || (state.hasDone && state.doneTicket == ticket);
+    });
+    if (!done || ticket != state.latest || !state.hasDone)
         return std::nullopt;
-    m_hasDone = false; // taken here: deliver() gives nothing for it
-    return std::move(m_doneLines);
+    state.hasDone = false; // taken here: deliver() gives nothing for it
+    return std::move(state.doneLines);
 }
 
 void BackgroundSearch::cancel()
 {
-    const std::lock_guard lock(m_mutex);
-    ++m_latest;
-    m_pending.reset();
-    m_hasDone = false;
-    if (m_running)
-        m_running->store(true);
+    const std::lock_guard lock(m_state->mutex);
+    ++m_state->latest;
+    m_state->pending.reset();
+    m_state->hasDone = false;
+    if (m_state->running)
+        m_state->running->store(true);
 }
 
-void BackgroundSearch::work()
+void BackgroundSearch::work(const std::shared_ptr<State> &shared, BackgroundSearch *owner)
 {
-    std::unique_lock lock(m_mutex);
+    State &state = *shared;
+    std::unique_lock lock(state.mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_stopping || m_prepare || m_pending; });
-        if (m_stopping)
-            return;
-        if (m_prepare) {
-            const QLocale locale = *m_prepare;
-            m_prepare.reset();
-            m_preparing = true;
+        state.changed.wait(lock, [&] { return state.stopping || state.prepare || state.pending; });
+        if (state.stopping)
+            break;
+        if (state.prepare) {
+            const QLocale locale = *state.prepare;
+            state.prepare.reset();
+            state.preparing = true;
             lock.unlock();
             prepareSorting(locale);
             lock.lock();
-            m_preparing = false;
-            m_changed.notify_all();
+            state.preparing = false;
+            state.changed.notify_all();
             continue;
         }
-        const SearchRequest request = std::move(*m_pending);
-        m_pending.reset();
-        const quint64 ticket = m_latest;
+        const SearchRequest request = std::move(*state.pending);
+        state.pending.reset();
+        const quint64 ticket = state.latest;
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        m_running = cancelled;
+        state.running = cancelled;
         lock.unlock();
-        QStringList lines = m_searcher(request, *cancelled);
+        QStringList lines = state.searcher(request, *cancelled);
         lock.lock();
-        m_running.reset();
-        if (cancelled->load() || ticket != m_latest)
+        state.running.reset();
+        if (state.stopping)
+            break;
+        if (cancelled->load() || ticket != state.latest)
             continue; // superseded: never shown
-        m_doneTicket = ticket;
-        m_doneLines = std::move(lines);
-        m_hasDone = true;
-        m_changed.notify_all();
-        // Dropped by Qt when this object is gone first.
+        state.doneTicket = ticket;
+        state.doneLines = std::move(lines);
+        state.hasDone = true;
+        state.changed.notify_all();
+        // The owner lives while stopping is false (its destructor sets it under the
+        // mutex); Qt drops the call when the owner is gone before it runs.
         QMetaObject::invokeMethod(
-            this, [this, ticket] { deliver(ticket); }, Qt::QueuedConnection);
+            owner, [owner, ticket] { owner->deliver(ticket); }, Qt::QueuedConnection);
     }
+    state.ended = true;
+    if (state.left)
+        workersLeft.fetch_sub(1);
+    state.changed.notify_all();
 }
 
 void BackgroundSearch::deliver(quint64 ticket)
 {
     QStringList lines;
     {
-        const std::lock_guard lock(m_mutex);
-        if (!m_hasDone || m_doneTicket != ticket || ticket != m_latest)
+        const std::lock_guard lock(m_state->mutex);
+        if (!m_state->hasDone || m_state->doneTicket != ticket || ticket != m_state->latest)
             return;
-        m_hasDone = false;
-        lines = std::move(m_doneLines);
+        m_state->hasDone = false;
+        lines = std::move(m_state->doneLines);
     }
     Q_EMIT finished(ticket, lines);
 }

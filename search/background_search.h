@@ -9,10 +9,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -34,7 +32,9 @@ public:
     // preparing the sort for locale.
     explicit BackgroundSearch(const QLocale &locale, Searcher searcher = {},
                               QObject *parent = nullptr);
-    // Cancels what runs and waits for the worker to stop: no result comes after.
+    // Cancels what runs; no result comes after. A worker that does not stop within
+    // kWorkerLeftAfter (a folder that no longer answers) is left to end on its own: it
+    // only reads, and nothing it finds is used.
     ~BackgroundSearch() override;
 
     // Starts a search, cancelling the one running; returns its ticket.
@@ -46,26 +46,22 @@ public:
     // Cancels what runs or waits; nothing is given for it.
     void cancel();
 
+    static constexpr std::chrono::milliseconds kWorkerLeftAfter{300};
+    // The workers of destroyed searches still waiting for their folder: the program ends
+    // without running its static destructors while there are any.
+    static int workersLeftRunning();
+
 Q_SIGNALS:
     // The result of the latest request, on this object's thread.
     void finished(quint64 ticket, const QStringList &lines);
 
 private:
-    void work();
+    struct State;
+    static void work(const std::shared_ptr<State> &state, BackgroundSearch *owner);
     void deliver(quint64 ticket);
 
-    Searcher m_searcher;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    quint64 m_latest = 0;
-    std::optional<SearchRequest> m_pending; // the latest request, not yet taken
-    std::optional<QLocale> m_prepare;       // a sort to prepare before anything else
-    bool m_preparing = false;
-    std::shared_ptr<std::atomic<bool>> m_running; // the running search's cancel flag
-    quint64 m_doneTicket = 0;
-    QStringList m_doneLines;
-    bool m_hasDone = false;
-    bool m_stopping = false;
+    // Shared with the worker, which may outlive this object.
+    std::shared_ptr<State> m_state;
     std::thread m_worker;
 };
 

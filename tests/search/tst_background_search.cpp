@@ -31,6 +31,7 @@ private slots:
     void resultTakenInLineIsNotGivenAgain();
     void cancelGivesNothing();
     void destroyedDuringASearch();
+    void destroyedWhileTheFolderNeverAnswers();
     void searchesTheRealFolder();
 };
 
@@ -113,6 +114,27 @@ void TstBackgroundSearch::destroyedDuringASearch()
     QVERIFY(folder.waitUntilBegun(u"du"_qs));
     background.reset();
     QVERIFY(folder.wasCancelled(u"du"_qs));
+    QCoreApplication::processEvents();
+    QCOMPARE(results, 0);
+}
+
+// A server that no longer answers keeps the reader waiting whatever it is told: the
+// window's close does not wait for it, and the worker, left to end on its own, gives
+// nothing when it does.
+void TstBackgroundSearch::destroyedWhileTheFolderNeverAnswers()
+{
+    GatedSearcher folder;
+    folder.ignoreCancellation();
+    auto background = std::make_unique<BackgroundSearch>(kFrench, folder.searcher());
+    int results = 0;
+    connect(background.get(), &BackgroundSearch::finished, this, [&] { ++results; });
+    background->start(request(u"du"_qs));
+    QVERIFY(folder.waitUntilBegun(u"du"_qs));
+    background.reset(); // returns with the gate still closed
+    QCOMPARE(BackgroundSearch::workersLeftRunning(), 1);
+
+    folder.open(u"du"_qs);
+    QTRY_COMPARE(BackgroundSearch::workersLeftRunning(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(results, 0);
 }

@@ -11,7 +11,7 @@ search::BackgroundSearch::Searcher GatedSearcher::searcher()
         m_changed.notify_all();
         // Cancellation is seen between two "reads of the folder", here every millisecond.
         while (!m_open.count(request.text)) {
-            if (cancelled.load()) {
+            if (cancelled.load() && !m_ignoresCancellation) {
                 m_cancelled.insert(request.text);
                 m_changed.notify_all();
                 return QStringList();
@@ -20,6 +20,12 @@ search::BackgroundSearch::Searcher GatedSearcher::searcher()
         }
         return QStringList{request.text + QStringLiteral(" trouvé")};
     };
+}
+
+void GatedSearcher::ignoreCancellation()
+{
+    const std::lock_guard lock(m_mutex);
+    m_ignoresCancellation = true;
 }
 
 void GatedSearcher::open(const QString &text)

@@ -19,6 +19,9 @@ class GatedSearcher
 public:
     search::BackgroundSearch::Searcher searcher();
 
+    // From now on, searches do not stop when cancelled, as a folder on a server that no
+    // longer answers keeps its reader waiting: only the gate ends them.
+    void ignoreCancellation();
     void open(const QString &text);
     // Waits (at most 10 s) until a search of text has begun.
     bool waitUntilBegun(const QString &text);
@@ -30,6 +33,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    bool m_ignoresCancellation = false;
     std::set<QString> m_open;
     std::set<QString> m_begun;
     std::set<QString> m_cancelled;
