@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/action_search_wait.h"
+
 #include "app/captioned_panel.h"
 #include "app/desktop.h"
 #include "app/dialogs.h"
@@ -30,7 +32,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -125,7 +126,8 @@ void MainWindow::onFirstShow()
     m_ui.startFolderPanel->setVisible(m_ui.actionShowStartFolder->isChecked());
     setStayOnTop(m_ui.actionStayOnTop->isChecked());
     m_ui.searchBox->setEditText(platform::commandLineText(m_arguments));
-    runSearch();
+    // As if typed: the window shows at once, whatever the folder takes to answer.
+    searchAsTyped();
     m_ui.searchBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -163,7 +165,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_search->cancel();
     m_typedTicket = 0;
     if (m_searchWait)
-        m_searchWait->quit();
+        m_searchWait->stop();
 }
 
 store::WindowOptions MainWindow::options() const
@@ -502,7 +504,7 @@ void MainWindow::searchAsTyped()
 {
     // A newer search makes the one an action waits for pointless.
     if (m_searchWait)
-        m_searchWait->quit();
+        m_searchWait->stop();
     search::SearchRequest request = searchRequest();
     request.joinsReading = true;
     if (!search::searchTextLongEnough(request.text)) {
@@ -534,7 +536,7 @@ void MainWindow::onSearchFinished(quint64 ticket, const QStringList &lines)
 void MainWindow::runSearch()
 {
     if (m_searchWait)
-        m_searchWait->quit();
+        m_searchWait->stop();
     const search::SearchRequest request = searchRequest();
     if (!search::searchTextLongEnough(request.text) || m_closed)
         return;
@@ -542,28 +544,39 @@ void MainWindow::runSearch()
     const quint64 ticket = m_search->start(request);
     std::optional<QStringList> lines = m_search->waitFor(ticket, kSearchWaitInLine);
     if (!lines) {
-        // The window paints meanwhile; the user's keys and clicks wait for the result.
+        // The window paints meanwhile; the user may leave the wait, but no other key or
+        // click acts before the result.
         m_ui.resultPanel->setCaption(search::runningCaption(request.text));
-        QEventLoop loop;
+        ActionSearchWait wait(this, m_ui.searchBox->lineEdit());
         const QMetaObject::Connection done =
-            connect(m_search.get(), &search::BackgroundSearch::finished, &loop,
+            connect(m_search.get(), &search::BackgroundSearch::finished, &wait,
                     [&](quint64 finished, const QStringList &result) {
                         if (finished == ticket) {
                             lines = result;
-                            loop.quit();
+                            wait.finish();
                         }
                     });
         bool busy = false;
-        QTimer::singleShot(kBusyCursorDelayMs, &loop, [&] {
+        QTimer::singleShot(kBusyCursorDelayMs, &wait, [&] {
             busy = true;
             QApplication::setOverrideCursor(Qt::BusyCursor);
         });
-        m_searchWait = &loop;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_searchWait = &wait;
+        const ActionSearchWait::Outcome outcome = wait.exec();
         m_searchWait = nullptr;
         disconnect(done);
         if (busy)
             QApplication::restoreOverrideCursor();
+        if (outcome == ActionSearchWait::Outcome::Left ||
+            outcome == ActionSearchWait::Outcome::Quit) {
+            // The search is dropped, not what the action did before it.
+            m_search->cancel();
+            if (!m_closed)
+                m_ui.resultPanel->setCaption(search::abandonedCaption(request.text));
+            if (outcome == ActionSearchWait::Outcome::Quit)
+                QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
         if (!lines || m_closed)
             return;
     }

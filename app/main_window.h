@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class QEventLoop;
+class ActionSearchWait;
 
 class Desktop;
 class ShellDropTarget;
@@ -155,7 +155,7 @@ private:
     quint64 m_typedTicket = 0;
     search::SearchRequest m_typedRequest;
     // The loop an action's search waits in, when it waits.
-    QEventLoop *m_searchWait = nullptr;
+    ActionSearchWait *m_searchWait = nullptr;
     std::unique_ptr<store::ActivityLogWriter> m_logWriter;
     std::chrono::milliseconds m_logWait = kLogWait;
 };

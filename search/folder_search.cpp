@@ -66,6 +66,11 @@ QString runningCaption(const QString &text)
     return u"Recherche de \"%1\"..."_qs.arg(text);
 }
 
+QString abandonedCaption(const QString &text)
+{
+    return u"Recherche de \"%1\" interrompue : la liste n'est peut-être plus à jour"_qs.arg(text);
+}
+
 bool searchTextLongEnough(const QString &text)
 {
     return text.size() >= 2;

@@ -56,6 +56,10 @@ QString countCaption(qsizetype count, const QString &text, SearchMode mode);
 // The caption while a search runs longer than a keystroke: "Recherche de "dupont"...".
 QString runningCaption(const QString &text);
 
+// The caption once the user has left a search before its end: the list shown is the
+// one from before, which may no longer match the folder.
+QString abandonedCaption(const QString &text);
+
 // A search runs from two UTF-16 code units on.
 bool searchTextLongEnough(const QString &text);
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,10 +41,13 @@ private Q_SLOTS:
     void startsEmpty();
     void commandLine_data();
     void commandLine();
+    void startsAtOnceWithASlowFolder();
     void typingSearches();
     void slowFolderSearchesInTheBackground();
     void closedDuringASearch();
     void actionWaitsForASlowFolder();
+    void actionSearchCanBeLeft_data();
+    void actionSearchCanBeLeft();
     void programTextRunsNoSearch();
     void modeSwitch();
     void escape_data();
@@ -162,8 +166,29 @@ void TestMainWindow::commandLine()
     MainWindow &form = makeForm(arguments);
     const MainWindowUi &ui = form.ui();
     QCOMPARE(ui.searchBox->currentText(), searchText);
-    QCOMPARE(lines(), expected);
+    QTRY_COMPARE(lines(), expected);
     QCOMPARE(ui.resultList->currentLine(), expected.isEmpty() ? -1 : 0);
+}
+
+// Started with a text on a folder that does not answer yet: the window shows at once and
+// says it searches; the list comes when the folder answers.
+void TestMainWindow::startsAtOnceWithASlowFolder()
+{
+    GatedSearcher folder;
+    m_form = std::make_unique<MainWindow>(*m_desktop, QStringList{u"dupont"_qs});
+    m_form->ui().startFolderEdit->setText(m_patients);
+    m_form->replaceSearcher(folder.searcher());
+    m_form->show();
+    const MainWindowUi &ui = m_form->ui();
+    QVERIFY(folder.waitUntilBegun(u"dupont"_qs));
+    QCOMPARE(ui.resultPanel->caption(), QStringLiteral("Recherche de \"dupont\"..."));
+    QCOMPARE(ui.resultList->count(), 0);
+
+    folder.open(u"dupont"_qs);
+    QTRY_COMPARE(lines(), QStringList{u"dupont trouvé"_qs});
+    QCOMPARE(ui.resultPanel->caption(),
+             QStringLiteral("1 dossier(s) trouvé(s) commençant par \"dupont\""));
+    m_form.reset(); // its search before the folder
 }
 
 void TestMainWindow::typingSearches()
@@ -254,6 +279,91 @@ void TestMainWindow::actionWaitsForASlowFolder()
     QCOMPARE(lines(), QStringList{QStringLiteral("du trouvé")});
     QCOMPARE(ui.resultPanel->caption(),
              QStringLiteral("1 dossier(s) trouvé(s) commençant par \"du\""));
+}
+
+enum class Leave { Escape, Typing, ControlQ, CloseBox };
+
+void TestMainWindow::actionSearchCanBeLeft_data()
+{
+    QTest::addColumn<int>("leaveAs");
+    QTest::newRow("Esc") << int(Leave::Escape);
+    QTest::newRow("a new text") << int(Leave::Typing);
+    QTest::newRow("Ctrl+Q") << int(Leave::ControlQ);
+    QTest::newRow("close box") << int(Leave::CloseBox);
+}
+
+// F5 on a folder that never answers, whatever it is told: the user leaves the wait. No
+// other key or click acts meanwhile.
+void TestMainWindow::actionSearchCanBeLeft()
+{
+    QFETCH(int, leaveAs);
+    const auto leave = Leave(leaveAs);
+    MainWindow &form = makeForm();
+    const MainWindowUi &ui = form.ui();
+    typeInSearchBox(QStringLiteral("du"));
+    QTRY_COMPARE(ui.resultList->count(), 5);
+    GatedSearcher folder;
+    folder.ignoreCancellation();
+    form.replaceSearcher(folder.searcher());
+    // Whatever fails, the window and its worker go before the folder they read.
+    const auto answerAtLast = qScopeGuard([&] {
+        folder.open(QStringLiteral("du"));
+        folder.open(QStringLiteral("dup"));
+        m_form.reset();
+    });
+    QLineEdit *field = ui.searchBox->lineEdit();
+
+    int requestsDuringWait = -1;
+    QTimer::singleShot(0, this, [&] {
+        if (!folder.waitUntilBegun(QStringLiteral("du")))
+            return;
+        QTest::mouseClick(ui.searchButton, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_F5);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        requestsDuringWait = int(folder.requests().size());
+        switch (leave) {
+        case Leave::Escape:
+            QTest::keyClick(ui.resultList, Qt::Key_Escape);
+            break;
+        case Leave::Typing:
+            QTest::keyClicks(field, QStringLiteral("p"));
+            break;
+        case Leave::ControlQ:
+            QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+            break;
+        case Leave::CloseBox:
+            form.close();
+            break;
+        }
+    });
+    ui.actionSearch->trigger();
+    QCOMPARE(requestsDuringWait, 1);
+    switch (leave) {
+    case Leave::Escape:
+        QCOMPARE(ui.resultPanel->caption(),
+                 QStringLiteral("Recherche de \"du\" interrompue : la liste n'est peut-être "
+                                "plus à jour"));
+        QCOMPARE(ui.resultList->count(), 5);
+        QCOMPARE(ui.searchBox->currentText(), QStringLiteral("du"));
+        QVERIFY(form.isVisible());
+        break;
+    case Leave::Typing:
+        // Its search comes once the folder lets the worker go.
+        QCOMPARE(ui.searchBox->currentText(), QStringLiteral("dup"));
+        QCOMPARE(ui.resultPanel->caption(), QStringLiteral("Recherche de \"dup\"..."));
+        break;
+    case Leave::ControlQ:
+    case Leave::CloseBox:
+        QTRY_VERIFY(!form.isVisible());
+        break;
+    }
+    // The folder answers at last: nothing of the search that was left shows.
+    folder.open(QStringLiteral("du"));
+    if (leave == Leave::Typing)
+        QVERIFY(folder.waitUntilBegun(QStringLiteral("dup")));
+    QCoreApplication::processEvents();
+    QVERIFY(!lines().contains(QStringLiteral("du trouvé")));
 }
 
 void TestMainWindow::programTextRunsNoSearch()
