@@ -17,6 +17,7 @@
 #include "errors/user_error.h"
 #include "platform/command_line.h"
 #include "platform/exe_identity.h"
+#include "platform/folder_listing.h"
 #include "platform/program_files_lock.h"
 #include "search/folder_search.h"
 #include "search/search_history.h"
@@ -57,6 +58,9 @@ MainWindow::MainWindow(Desktop &desktop, const QStringList &arguments, QWidget *
     m_dropBar = DropBar(m_ui.resultList);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/palvoric.svg")));
     m_trayNotice = new TrayNotice(m_desktop, this);
+    m_silenceCheck = new QTimer(this);
+    m_silenceCheck->setInterval(500);
+    connect(m_silenceCheck, &QTimer::timeout, this, &MainWindow::checkFolderAnswers);
     m_dropTarget = new ShellDropTarget(this);
     // Started now: it prepares the sort while the window comes up.
     replaceSearcher({});
@@ -455,6 +459,9 @@ namespace {
 constexpr std::chrono::milliseconds kSearchWaitInLine(12);
 // How long an action's search runs before the cursor shows that the window is busy.
 constexpr int kBusyCursorDelayMs = 300;
+// How long a read of the start folder may wait before the caption says it does not
+// answer: a share answers each read in a fraction of a second, even a large folder.
+constexpr std::chrono::seconds kFolderSilentAfter(3);
 
 } // namespace
 
@@ -488,8 +495,28 @@ search::SearchRequest MainWindow::searchRequest() const
     return request;
 }
 
+void MainWindow::showSearchRunning(const QString &text)
+{
+    m_ui.resultPanel->setCaption(search::runningCaption(text));
+    m_waitingText = text;
+    m_silenceCheck->start();
+}
+
+// A read of the folder that waits longer than a search should is said in the caption,
+// until the answer comes.
+void MainWindow::checkFolderAnswers()
+{
+    if (m_closed || (m_typedTicket == 0 && !m_searchWait)) {
+        m_silenceCheck->stop();
+        return;
+    }
+    if (platform::folderReadWaiting() >= kFolderSilentAfter)
+        m_ui.resultPanel->setCaption(search::silentFolderCaption(m_waitingText));
+}
+
 void MainWindow::showResult(const QString &text, search::SearchMode mode, QStringList lines)
 {
+    m_silenceCheck->stop();
     const auto count = lines.size();
     try {
         m_ui.resultModel->setLines(std::move(lines));
@@ -522,7 +549,7 @@ void MainWindow::searchAsTyped()
     // The list keeps the lines the user sees, and actions act on them, until the result.
     m_typedTicket = ticket;
     m_typedRequest = request;
-    m_ui.resultPanel->setCaption(search::runningCaption(request.text));
+    showSearchRunning(request.text);
 }
 
 void MainWindow::onSearchFinished(quint64 ticket, const QStringList &lines)
@@ -546,7 +573,7 @@ void MainWindow::runSearch()
     if (!lines) {
         // The window paints meanwhile; the user may leave the wait, but no other key or
         // click acts before the result.
-        m_ui.resultPanel->setCaption(search::runningCaption(request.text));
+        showSearchRunning(request.text);
         ActionSearchWait wait(this, m_ui.searchBox->lineEdit());
         const QMetaObject::Connection done =
             connect(m_search.get(), &search::BackgroundSearch::finished, &wait,

@@ -19,6 +19,7 @@
 #include <optional>
 
 class ActionSearchWait;
+class QTimer;
 
 class Desktop;
 class ShellDropTarget;
@@ -70,6 +71,8 @@ private Q_SLOTS:
     // The search an action runs (F5, after a trash or a nesting, a filter, the start): done
     // before the action's next step, the window painting meanwhile.
     void runSearch();
+    void showSearchRunning(const QString &text);
+    void checkFolderAnswers();
     // The search as the user types: the typed letter shows at once, the result when it
     // comes; a newer text cancels an older search.
     void searchAsTyped();
@@ -154,6 +157,9 @@ private:
     // its result is shown with.
     quint64 m_typedTicket = 0;
     search::SearchRequest m_typedRequest;
+    // While a search waits: its text, and the check that the start folder still answers.
+    QString m_waitingText;
+    QTimer *m_silenceCheck = nullptr;
     // The loop an action's search waits in, when it waits.
     ActionSearchWait *m_searchWait = nullptr;
     std::unique_ptr<store::ActivityLogWriter> m_logWriter;

@@ -6,17 +6,52 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The reads under way, and when the first of them began.
+std::mutex readsMutex;
+int readsUnderWay = 0;
+Clock::time_point readsSince;
+
+} // namespace
+
+std::chrono::milliseconds folderReadWaiting()
+{
+    const std::lock_guard lock(readsMutex);
+    if (readsUnderWay == 0)
+        return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - readsSince);
+}
+
+FolderReadUnderWay::FolderReadUnderWay()
+{
+    const std::lock_guard lock(readsMutex);
+    if (readsUnderWay++ == 0)
+        readsSince = Clock::now();
+}
+
+FolderReadUnderWay::~FolderReadUnderWay()
+{
+    const std::lock_guard lock(readsMutex);
+    --readsUnderWay;
+}
+
 FolderReader::FolderReader(const QString &folder)
 {
     const QByteArray path = encodePath(folder);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        const FolderReadUnderWay reading;
         m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (m_fd < 0) {
         m_atEnd = true;
         return;
@@ -38,8 +73,14 @@ qsizetype FolderReader::read(char *buffer)
     if (m_atEnd)
         return 0;
     for (;;) {
-        const ssize_t filled = ::getdents64(m_fd, buffer, size_t(kReadSize));
-        if (filled < 0 && errno == EINTR)
+        ssize_t filled = 0;
+        int error = 0;
+        {
+            const FolderReadUnderWay reading;
+            filled = ::getdents64(m_fd, buffer, size_t(kReadSize));
+            error = filled < 0 ? errno : 0;
+        }
+        if (error == EINTR)
             continue;
         if (filled > 0)
             return qsizetype(filled);

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -32,6 +33,20 @@ class WildcardMatcher;
 QStringList listFolder(const QString &folder, const WildcardMatcher &matcher,
                        const std::atomic<bool> *cancelled = nullptr);
 QStringList listFolder(const QString &folder, QStringView pattern);
+
+// How long the read of a folder under way has waited for the system's answer; zero when
+// none waits. A file server that no longer answers keeps it waiting.
+std::chrono::milliseconds folderReadWaiting();
+
+// Marks a read of a folder under way, for folderReadWaiting, for its lifetime.
+class FolderReadUnderWay
+{
+public:
+    FolderReadUnderWay();
+    ~FolderReadUnderWay();
+    FolderReadUnderWay(const FolderReadUnderWay &) = delete;
+    FolderReadUnderWay &operator=(const FolderReadUnderWay &) = delete;
+};
 
 // One folder read in steps, one read of the system (one round trip to a file server) at a
 // time, for a listing that can stop between two reads and go on later. It gives what

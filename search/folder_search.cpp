@@ -66,6 +66,11 @@ QString runningCaption(const QString &text)
     return u"Recherche de \"%1\"..."_qs.arg(text);
 }
 
+QString silentFolderCaption(const QString &text)
+{
+    return u"Le dossier de départ ne répond pas : recherche de \"%1\" en attente..."_qs.arg(text);
+}
+
 QString abandonedCaption(const QString &text)
 {
     return u"Recherche de \"%1\" interrompue : la liste n'est peut-être plus à jour"_qs.arg(text);

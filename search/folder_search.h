@@ -56,6 +56,10 @@ QString countCaption(qsizetype count, const QString &text, SearchMode mode);
 // The caption while a search runs longer than a keystroke: "Recherche de "dupont"...".
 QString runningCaption(const QString &text);
 
+// The caption while the start folder keeps a search waiting for its answer: a server
+// that no longer answers must not pass for a folder where nothing was found.
+QString silentFolderCaption(const QString &text);
+
 // The caption once the user has left a search before its end: the list shown is the
 // one from before, which may no longer match the folder.
 QString abandonedCaption(const QString &text);

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void actionWaitsForASlowFolder();
     void actionSearchCanBeLeft_data();
     void actionSearchCanBeLeft();
+    void silentFolderIsSaidSo();
     void programTextRunsNoSearch();
     void modeSwitch();
     void escape_data();
@@ -364,6 +365,34 @@ void TestMainWindow::actionSearchCanBeLeft()
         QVERIFY(folder.waitUntilBegun(QStringLiteral("dup")));
     QCoreApplication::processEvents();
     QVERIFY(!lines().contains(QStringLiteral("du trouvé")));
+}
+
+// A folder that keeps its read waiting: after a few seconds the caption says that the
+// start folder does not answer, not that nothing was found; the answer brings the count.
+void TestMainWindow::silentFolderIsSaidSo()
+{
+    MainWindow &form = makeForm();
+    const MainWindowUi &ui = form.ui();
+    typeInSearchBox(QStringLiteral("du"));
+    QTRY_COMPARE(ui.resultList->count(), 5);
+    GatedSearcher folder;
+    form.replaceSearcher(folder.searcher());
+    const auto answerAtLast = qScopeGuard([&] {
+        folder.open(QStringLiteral("dup"));
+        m_form.reset();
+    });
+    typeInSearchBox(QStringLiteral("p"));
+    QVERIFY(folder.waitUntilBegun(QStringLiteral("dup")));
+    QCOMPARE(ui.resultPanel->caption(), QStringLiteral("Recherche de \"dup\"..."));
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ui.resultPanel->caption(),
+        QStringLiteral("Le dossier de départ ne répond pas : recherche de \"dup\" en attente..."),
+        10000);
+    QCOMPARE(ui.resultList->count(), 5);
+    folder.open(QStringLiteral("dup"));
+    QTRY_COMPARE(ui.resultPanel->caption(),
+                 QStringLiteral("1 dossier(s) trouvé(s) commençant par \"dup\""));
 }
 
 void TestMainWindow::programTextRunsNoSearch()

@@ -1,10 +1,14 @@
 #include "tests/support/search/gated_searcher.h"
 
+#include "platform/folder_listing.h"
+
 #include <chrono>
 
 search::BackgroundSearch::Searcher GatedSearcher::searcher()
 {
     return [this](const search::SearchRequest &request, const std::atomic<bool> &cancelled) {
+        // Waiting at the gate is a read of the folder under way, as the window sees it.
+        const platform::FolderReadUnderWay reading;
         std::unique_lock lock(m_mutex);
         m_requests.append(request);
         m_begun.insert(request.text);

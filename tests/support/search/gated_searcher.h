@@ -14,6 +14,8 @@
 // the test opens that text's gate (or until it is cancelled), then gives the text's own
 // result, the single line "<text> trouvé". It tells which searches began and which were
 // cancelled, so that a test can wait for them, and keeps every request it received.
+// While a search waits at its gate, a read of the folder is under way
+// (platform::folderReadWaiting).
 class GatedSearcher
 {
 public:
