@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/action_search_wait.h"
-
 #include "app/captioned_panel.h"
 #include "app/desktop.h"
 #include "app/dialogs.h"
