@@ -103,6 +103,23 @@ std::optional<QByteArray> readClaimSettled(const QByteArray &path)
     return current;
 }
 
+// Whether the claim at path is still the one this holder made (with content) heldFor ago.
+// Through a client that caches attributes for a second (smbnetfs), a description written
+// a moment ago reads empty: read for a while when the claim is old enough for others to
+// have judged it abandoned (after judgedAfter) and claimed anew; before that, no other
+// process can have replaced it, and an empty reading is this holder's own description.
+bool stillOwn(const QByteArray &path, const QByteArray &content, Clock::duration heldFor,
+              Clock::duration judgedAfter)
+{
+    std::optional<QByteArray> current = readClaim(path);
+    if (current && current->isEmpty()) {
+        if (heldFor < judgedAfter / 2)
+            return true;
+        current = readClaimSettled(path);
+    }
+    return current == content;
+}
+
 // Whether something stands at path, as the server says now. Cheaper than reading the
 // claim, and it leaves no file open that would keep its holder from removing it.
 bool claimStands(const QByteArray &path)
@@ -342,7 +359,7 @@ public:
     {}
     ~Turn()
     {
-        if (m_mine && readClaimSettled(m_path) == m_content)
+        if (m_mine && stillOwn(m_path, m_content, Clock::now() - m_askedAt, kTurnKeptAtMost))
             removeClaim(m_path);
     }
     Turn(const Turn &) = delete;
@@ -370,7 +387,10 @@ public:
         if (m_mine)
             return false;
         const std::optional<QByteArray> current = m_watch.look();
-        if (!current) {
+        // A turn that cannot be read is let pass: smbnetfs answers EIO for a second about
+        // a folder that the other client has just removed, and a turn only orders the
+        // waiters, whereas waiting on one that is gone keeps the claim free for nothing.
+        if (!current || current->isEmpty()) {
             forgetSighting(m_path);
             return false;
         }
@@ -396,7 +416,8 @@ private:
 } // namespace
 
 ClaimFolder::ClaimFolder(ClaimFolder &&other) noexcept
-    : m_path(std::exchange(other.m_path, {})), m_content(std::exchange(other.m_content, {}))
+    : m_path(std::exchange(other.m_path, {})), m_content(std::exchange(other.m_content, {})),
+      m_takenAt(other.m_takenAt)
 {}
 
 ClaimFolder &ClaimFolder::operator=(ClaimFolder &&other) noexcept
@@ -405,6 +426,7 @@ ClaimFolder &ClaimFolder::operator=(ClaimFolder &&other) noexcept
         release();
         m_path = std::exchange(other.m_path, {});
         m_content = std::exchange(other.m_content, {});
+        m_takenAt = other.m_takenAt;
     }
     return *this;
 }
@@ -466,6 +488,7 @@ int ClaimFolder::take(const QString &path, Clock::time_point deadline, QString *
             if (error == 0) {
                 m_path = encoded;
                 m_content = content;
+                m_takenAt = Clock::now();
                 registration.kept = true;
                 return 0;
             }
@@ -515,10 +538,9 @@ void ClaimFolder::release()
 {
     if (!isHeld())
         return;
-    // Through a network client, the description written a moment ago may still read empty:
-    // the claim is removed once it reads as this one's, and left alone when it reads as
-    // another's (this one was judged abandoned and another workstation claimed anew).
-    if (readClaimSettled(m_path) == m_content)
+    // Left alone when it reads as another's: this one was judged abandoned and another
+    // workstation claimed anew.
+    if (stillOwn(m_path, m_content, Clock::now() - m_takenAt, kAbandonedAfter))
         removeClaim(m_path);
     {
         const QMutexLocker locker(&heldMutex);

@@ -48,6 +48,7 @@ public:
 private:
     QByteArray m_path;
     QByteArray m_content;
+    std::chrono::steady_clock::time_point m_takenAt;
 };
 
 } // namespace platform

@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <optional>
+
 namespace store {
 
 namespace {
@@ -148,26 +150,11 @@ void followRewrittenLog(const QString &path, const QByteArray &bytes, AppendOutc
         index.reset(bytes, file->state());
 }
 
-void writeValue(const QString &section, const QString &key, const QString &value,
-                const QString &file, Growth growth, IniKeyRule rule = IniKeyRule::ReplaceValue)
+// Reads the file, applies every change to it and replaces it once. With growth
+// AppendAtEnd (a single value), a torn append's partial line gets its line end.
+void rewriteWithValues(const QString &path, const QList<IniValue> &values, Growth growth,
+                       IniKeyRule rule, AppendOutcome outcome)
 {
-    const QString path = iniFilePath(file);
-    if (path.isEmpty())
-        cannotWrite(path);
-    // Another process's change between the read and the replacement would be lost. The
-    // logs are written off the window's thread, and may wait for another workstation.
-    const platform::ProgramFilesLock lock(programFilesLockPath(path),
-                                          growth == Growth::AppendAtEnd
-                                              ? platform::ProgramFilesLock::kPatientTimeout
-                                              : platform::ProgramFilesLock::kDefaultTimeout);
-    if (!lock.isHeld())
-        cannotWrite(path);
-    AppendOutcome outcome = AppendOutcome::Rewrite;
-    if (growth == Growth::AppendAtEnd) {
-        outcome = appendInPlace(path, section, key, value, rule);
-        if (outcome == AppendOutcome::Appended)
-            return;
-    }
     QByteArray bytes;
     IniDocument document;
     int error = 0;
@@ -181,7 +168,9 @@ void writeValue(const QString &section, const QString &key, const QString &value
         // Writing without the old content would lose it.
         cannotWrite(path, error);
     }
-    bool changed = document.writeValue(section, key, value, rule);
+    bool changed = false;
+    for (const IniValue &value : values)
+        changed = document.writeValue(value.section, value.key, value.value, rule) || changed;
     if (growth == Growth::AppendAtEnd)
         changed = document.endLastLine() || changed; // a torn append's partial line
     if (!changed)
@@ -191,6 +180,36 @@ void writeValue(const QString &section, const QString &key, const QString &value
         cannotWrite(path, error);
     if (growth == Growth::AppendAtEnd)
         followRewrittenLog(path, written, outcome);
+}
+
+// The lock every change of path is made under: another process's change between the
+// read and the replacement would be lost. The logs are written off the window's thread,
+// and may wait for another workstation.
+void lockOrRefuse(std::optional<platform::ProgramFilesLock> &lock, const QString &path,
+                  Growth growth)
+{
+    if (path.isEmpty())
+        cannotWrite(path);
+    lock.emplace(programFilesLockPath(path), growth == Growth::AppendAtEnd
+                                                 ? platform::ProgramFilesLock::kPatientTimeout
+                                                 : platform::ProgramFilesLock::kDefaultTimeout);
+    if (!lock->isHeld())
+        cannotWrite(path);
+}
+
+void writeValue(const QString &section, const QString &key, const QString &value,
+                const QString &file, Growth growth, IniKeyRule rule = IniKeyRule::ReplaceValue)
+{
+    const QString path = iniFilePath(file);
+    std::optional<platform::ProgramFilesLock> lock;
+    lockOrRefuse(lock, path, growth);
+    AppendOutcome outcome = AppendOutcome::Rewrite;
+    if (growth == Growth::AppendAtEnd) {
+        outcome = appendInPlace(path, section, key, value, rule);
+        if (outcome == AppendOutcome::Appended)
+            return;
+    }
+    rewriteWithValues(path, {{section, key, value}}, growth, rule, outcome);
 }
 
 } // namespace
@@ -208,6 +227,15 @@ void iniWriteString(const QString &section, const QString &key, const QString &v
                     const QString &file)
 {
     writeValue(section, key, value, file, Growth::ReplaceFile);
+}
+
+void iniWriteStrings(const QList<IniValue> &values, const QString &file)
+{
+    const QString path = iniFilePath(file);
+    std::optional<platform::ProgramFilesLock> lock;
+    lockOrRefuse(lock, path, Growth::ReplaceFile);
+    rewriteWithValues(path, values, Growth::ReplaceFile, IniKeyRule::ReplaceValue,
+                      AppendOutcome::Rewrite);
 }
 
 void iniAppendString(const QString &section, const QString &key, const QString &value,

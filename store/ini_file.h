@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -37,6 +38,18 @@ constexpr qsizetype kIniReadLimit = 2047;
 // stands in its place (platform/trusted_links.h); the file then keeps its former content.
 void iniWriteString(const QString &section, const QString &key, const QString &value,
                     const QString &file = QString());
+
+// One value to store: its section, key and text.
+struct IniValue
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// As iniWriteString for each value in turn, in one replacement of the file: another
+// process reads all of them or none, and a failure leaves the file as it was.
+void iniWriteStrings(const QList<IniValue> &values, const QString &file = QString());
 
 // As iniWriteString, for a file that grows by its end (the activity logs): when the key
 // goes at the very end of the file (its section is the last one, or a new one), its lines

@@ -1,7 +1,6 @@
 #include "store/window_settings.h"
 
 #include "errors/user_error.h"
-#include "platform/program_files_lock.h"
 #include "store/form_geometry.h"
 #include "store/ini_file.h"
 #include "store/split_string.h"
@@ -71,19 +70,19 @@ void loadWindowDefaults(WindowSettings &settings, const QString &defaultStartFol
 
 void saveWindowSettings(const WindowSettings &settings, const QString &section, const QString &file)
 {
-    // One whole set of values, never a mix with another process's save.
-    const QString path = iniFilePath(file);
-    const platform::ProgramFilesLock lock(programFilesLockPath(path));
-    if (!lock.isHeld())
-        throw palvoric::UserError(QStringLiteral("Impossible d'écrire dans %1").arg(path));
-    if (settings.unreadGeometry.isEmpty())
-        saveWindowGeometry(section, kGeometryKey, settings.geometry, file);
-    else
-        iniWriteString(section, kGeometryKey, settings.unreadGeometry, file);
+    // One whole set of values in one replacement, never a mix with another process's save.
+    const auto flag = [](bool on) {
+        return on ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    QList<IniValue> values;
+    values.append({section, kGeometryKey,
+                   settings.unreadGeometry.isEmpty() ? formatGeometry(settings.geometry)
+                                                     : settings.unreadGeometry});
     for (const OptionKey &option : kOptionKeys)
-        iniWriteBool(kOptionsSection, option.key, settings.options.*option.value, file);
-    iniWriteString(kStartFolderSection, kStartFolderKey, settings.startFolder, file);
-    iniWriteBool(kDisplaySection, kStartFolderPanelKey, settings.options.showStartFolder, file);
+        values.append({kOptionsSection, option.key, flag(settings.options.*option.value)});
+    values.append({kStartFolderSection, kStartFolderKey, settings.startFolder});
+    values.append({kDisplaySection, kStartFolderPanelKey, flag(settings.options.showStartFolder)});
+    iniWriteStrings(values, file);
 }
 
 } // namespace store

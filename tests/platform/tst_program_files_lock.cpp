@@ -99,8 +99,10 @@ private slots:
     void abandonedClaimOfAnotherWorkstationIsTakenOver();
     void workstationKilledWhileHoldingIt();
     void threadsOfOneProcessTakeTurns();
-    void claimTakenOverIsLeftToItsNewHolder();
+    void claimAtItsRelease_data();
+    void claimAtItsRelease();
     void waiterThatAskedGoesBeforeNewcomer();
+    void unreadableTurnIsLetPass();
     void initTestCase();
     void cleanupTestCase();
 
@@ -320,27 +322,35 @@ void TstProgramFilesLock::threadsOfOneProcessTakeTurns()
     QCOMPARE(otherThread.load(), 2);
 }
 
-void TstProgramFilesLock::claimTakenOverIsLeftToItsNewHolder()
+void TstProgramFilesLock::claimAtItsRelease_data()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
+    QTest::addColumn<QByteArray>("holderReadsAs");
+    QTest::addColumn<bool>("removed");
     Claim other;
     other.machine = "0123456789abcdef";
     other.host = "POSTE2";
+    // Another workstation took this holder for dead and holds it now.
+    QTest::newRow("taken over by another workstation") << other.text() << false;
+    // Through a client that caches attributes for a second, the description written a
+    // moment ago still reads empty: the claim is this holder's all the same.
+    QTest::newRow("own description not shown yet") << QByteArray() << true;
+}
+
+void TstProgramFilesLock::claimAtItsRelease()
+{
+    QFETCH(QByteArray, holderReadsAs);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
     {
         const ProgramFilesLock lock(path, 0ms);
         QVERIFY(lock.isHeld());
         QVERIFY(entryExists(holderPath(path)));
-        // Another workstation took this holder for dead and holds it now.
-        QVERIFY(writeFileBytes(holderPath(path), other.text()));
+        QVERIFY(writeFileBytes(holderPath(path), holderReadsAs));
     }
-    QCOMPARE(readFileBytes(holderPath(path)), other.text());
-    QVERIFY(QDir(claimPath(path)).removeRecursively());
-    {
-        const ProgramFilesLock lock(path, 0ms);
-        QVERIFY(lock.isHeld());
-    }
-    QVERIFY(!entryExists(claimPath(path)));
+    QCOMPARE(entryExists(claimPath(path)), !removed);
+    if (!removed)
+        QCOMPARE(readFileBytes(holderPath(path)), holderReadsAs);
 }
 
 // A process that keeps taking the claim again (a fast client) would keep out one that
@@ -371,6 +381,18 @@ void TstProgramFilesLock::waiterThatAskedGoesBeforeNewcomer()
     QVERIFY(thread->wait(10000));
     QVERIFY(waiter.isHeld());
     QVERIFY(!entryExists(path + QStringLiteral(".next")));
+}
+
+// A turn that cannot be read (smbnetfs answers EIO for a moment about a folder the other
+// client has just removed) orders nobody: the claim is taken at once.
+void TstProgramFilesLock::unreadableTurnIsLetPass()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".palvoric.lock.claim"));
+    QVERIFY(QDir().mkdir(path + QStringLiteral(".next")));
+    platform::ClaimFolder newcomer;
+    QCOMPARE(newcomer.take(path, std::chrono::steady_clock::now()), 0);
+    QVERIFY(newcomer.isHeld());
 }
 
 PALVORIC_TEST_MAIN_WITH_CHILD(TstProgramFilesLock, childMain)

@@ -25,6 +25,7 @@ class TstIniFile : public QObject
 private slots:
     void writes_data();
     void writes();
+    void writesSeveralAtOnce();
     void addsALineOfItsOwn_data();
     void addsALineOfItsOwn();
     void reads_data();
@@ -119,6 +120,34 @@ void TstIniFile::writes()
     iniWriteString(section, key, value, path);
     QCOMPARE(readFileBytes(path), after);
     QCOMPARE(iniReadString(section, key, QStringLiteral("<default>"), path), value);
+}
+
+// A whole set in one replacement reads as the same values written one after the other,
+// the last of a key given twice included; nothing at all changes when it cannot be written.
+void TstIniFile::writesSeveralAtOnce()
+{
+    const QList<IniValue> values = {
+        {u"A"_qs, u"a"_qs, u"9"_qs},
+        {u"C"_qs, u"c"_qs, u"3"_qs},
+        {u"b"_qs, u"B"_qs, u"8"_qs},
+        {u"a"_qs, u"A"_qs, u"10"_qs},
+    };
+    const QByteArray before = "[A]\r\na=1\r\n[B]\r\nb=2\r\n";
+    QTemporaryDir dir;
+    const QString together = dir.filePath(QStringLiteral("together.ini"));
+    const QString oneByOne = dir.filePath(QStringLiteral("one-by-one.ini"));
+    QVERIFY(writeFileBytes(together, before) && writeFileBytes(oneByOne, before));
+    iniWriteStrings(values, together);
+    for (const IniValue &value : values)
+        iniWriteString(value.section, value.key, value.value, oneByOne);
+    QCOMPARE(readFileBytes(together), QByteArray("[A]\r\na=10\r\n[B]\r\nb=8\r\n[C]\r\nc=3\r\n"));
+    QCOMPARE(readFileBytes(together), readFileBytes(oneByOne));
+
+    QVERIFY(writeFileBytes(together, before));
+    QVERIFY(QFile::setPermissions(together, QFile::ReadOwner));
+    QCOMPARE(userErrorOf([&] { iniWriteStrings(values, together); }),
+             QStringLiteral("Impossible d'écrire dans %1").arg(together));
+    QCOMPARE(readFileBytes(together), before);
 }
 
 void TstIniFile::addsALineOfItsOwn_data()

@@ -290,8 +290,9 @@ QStringList TstSharedProgramFolder::stationPaths(const QString &path, int client
         QSKIP(qPrintable(m_share->skipReason()));                                                  \
     if (clients == SmbnetfsAndGvfs && !(m_gvfs && m_gvfs->isMounted()))                            \
         QSKIP(qPrintable(m_gvfs ? m_gvfs->skipReason() : QStringLiteral("no share")));             \
-    const std::unique_ptr<QTemporaryDir> dir = newFolder(clients);                                 \
-    QVERIFY(dir->isValid())
+    std::unique_ptr<QTemporaryDir> dir;                                                            \
+    /* smbnetfs may answer EIO for a moment after another client changed the folder. */            \
+    QTRY_VERIFY_WITH_TIMEOUT((dir = newFolder(clients))->isValid(), 10000)
 
 void TstSharedProgramFolder::simultaneousOpeningsLoseNoEntry()
 {
