@@ -3,6 +3,7 @@
 #include "app/app_resources.h"
 #include "app/command_options.h"
 #include "app/dialogs.h"
+#include "app/folder_operation_run.h"
 #include "app/handler_guard.h"
 #include "app/main_window.h"
 #include "app/qt_desktop.h"
@@ -130,10 +131,12 @@ int runApplication(int argc, char **argv)
         form.show();
         result = QApplication::exec();
     }
-    // A search still waiting for a folder that no longer answers must not keep the
-    // program, nor run while the libraries' globals are torn down: everything the program
-    // writes is already on the disk, the logs waited for at the close.
-    if (search::BackgroundSearch::workersLeftRunning() > 0) {
+    // A search or a folder operation still waiting for a folder that no longer answers
+    // must not keep the program, nor run while the libraries' globals are torn down:
+    // everything the program writes is already on the disk, the logs waited for at the
+    // close, and a move cut short is finished at the next start.
+    if (search::BackgroundSearch::workersLeftRunning() > 0 ||
+        FolderOperationRun::workersLeftRunning() > 0) {
         std::fflush(nullptr);
         std::_Exit(result);
     }

@@ -4,11 +4,12 @@
 
 #include "app/desktop.h"
 #include "app/dialogs.h"
+#include "app/folder_operation_run.h"
 #include "app/handler_guard.h"
 #include "app/main_window_ui.h"
-#include "app/move_progress.h"
 #include "app/result_list_view.h"
 #include "app/shell_drop_target.h"
+#include "errors/user_error.h"
 #include "folderops/dropped_files.h"
 #include "folderops/folder_nesting.h"
 #include "folderops/list_drop.h"
@@ -96,16 +97,19 @@ void MainWindow::nestDraggedFolder(const QPoint &dropPoint)
     const QString destinationPath = search::entryPath(startFolder(), destination);
     // Taken before the list is rebuilt.
     const int reselect = folderops::reselectionLine(list->lineIndexAt(dropPoint));
-    folderops::NestingResult moved;
-    {
-        MoveProgressWindow progress(this, source, destination);
-        moved = folderops::nestFolder(sourcePath, destinationPath, progress.callback(),
-                                      store::programFolders().dataFolder);
-    }
+    // Written by the worker, which may outlive this call when a folder stops answering.
+    const auto moved = std::make_shared<folderops::NestingResult>();
+    const QString recordFolder = store::programFolders().dataFolder;
+    FolderOperationRun run(
+        this, QStringLiteral("Déplacement de \"%1\"\nvers \"%2\"").arg(source, destination));
+    if (run.exec([=](const platform::MoveProgress &progress) {
+            *moved = folderops::nestFolder(sourcePath, destinationPath, progress, recordFolder);
+        }) == FolderOperationRun::Outcome::Left)
+        throw palvoric::UserError(leftOperationText());
     // A refused or failed move says why; the list is rebuilt all the same.
-    if (!moved.message.isEmpty())
-        messageDialog(m_desktop, moved.message,
-                      moved.move.outcome == platform::MoveResult::Outcome::Failed
+    if (!moved->message.isEmpty())
+        messageDialog(m_desktop, moved->message,
+                      moved->move.outcome == platform::MoveResult::Outcome::Failed
                           ? Desktop::DialogKind::Error
                           : Desktop::DialogKind::Warning,
                       Desktop::Button::Ok);
@@ -128,10 +132,20 @@ void MainWindow::moveDroppedFiles(const QPoint &position, const QStringList &pat
     if (!confirmBox(m_desktop, folderops::dropConfirmationText(paths.size(), target),
                     Desktop::DialogKind::Confirmation))
         return;
-    // One by one, in the order given; a failed item does not stop the others.
+    // One by one, in the order given; a failed item does not stop the others, a stop asked
+    // by the user does.
     for (const QString &path : paths) {
-        const QString failure = folderops::moveDroppedFile(path, target);
-        if (!failure.isEmpty())
-            infoBox(m_desktop, failure);
+        // Written by the worker, which may outlive this call when a folder stops answering.
+        const auto failure = std::make_shared<QString>();
+        FolderOperationRun run(this, QStringLiteral("Déplacement de \"%1\"\nvers \"%2\"")
+                                         .arg(folderops::droppedItemName(path), target));
+        if (run.exec([=](const platform::MoveProgress &progress) {
+                *failure = folderops::moveDroppedFile(path, target, progress);
+            }) == FolderOperationRun::Outcome::Left)
+            throw palvoric::UserError(leftOperationText());
+        if (!failure->isEmpty())
+            infoBox(m_desktop, *failure);
+        if (run.stopRequested())
+            break;
     }
 }

@@ -2,6 +2,7 @@
 // send it to the trash, the help items, and the filters that derive a new search from it.
 #include "app/desktop.h"
 #include "app/dialogs.h"
+#include "app/folder_operation_run.h"
 #include "app/handler_guard.h"
 #include "app/main_window.h"
 #include "app/result_list_view.h"
@@ -19,6 +20,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -143,13 +147,23 @@ void MainWindow::openCurrentFolder()
     m_logWriter->logOpening(entry, store::programFolders().dataFolder);
     putOnClipboard(m_desktop, entry);
     const QString path = search::entryPath(startFolder(), entry);
+    // The check asks the disk or the server: on a worker, left when it does not answer.
+    const auto checked =
+        std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
+    FolderOperationRun check(this, QStringLiteral("Ouverture de \"%1\"").arg(entry));
+    if (check.exec([checked, path](const platform::MoveProgress &) {
+            checked->store(folderops::checkFolder(path));
+        }) == FolderOperationRun::Outcome::Left)
+        throw palvoric::UserError(
+            folderops::folderOpeningMessage(folderops::Opening::Unreachable, path));
+    if (checked->load() != folderops::Opening::Opened)
+        throw palvoric::UserError(folderops::folderOpeningMessage(checked->load(), path));
     // The file browser is not waited for: a failure it reports shows later.
     const platform::LaunchHandler reported =
         launchFailureShower(m_desktop, this, &folderops::folderLaunchMessage, path);
-    const folderops::Opening opening = folderops::openFolder(
-        path, [&](const QString &folder) { return m_desktop.openFolder(folder, reported); });
-    if (opening != folderops::Opening::Opened)
-        throw palvoric::UserError(folderops::folderOpeningMessage(opening, path));
+    if (!m_desktop.openFolder(path, reported))
+        throw palvoric::UserError(
+            folderops::folderOpeningMessage(folderops::Opening::NoProgram, path));
 }
 
 void MainWindow::copyCurrentName()
@@ -174,15 +188,22 @@ void MainWindow::trashCurrentFolder()
         return;
     }
     const QString entry = m_ui.resultList->currentLineText();
-    folderops::RecycleResult result;
-    result.outcome = folderops::RecycleResult::Outcome::Missing;
-    if (isEntryName(entry))
-        result = folderops::recycleFolder(search::entryPath(startFolder(), entry));
+    // Written by the worker, which may outlive this call when the folder stops answering.
+    const auto result = std::make_shared<folderops::RecycleResult>();
+    result->outcome = folderops::RecycleResult::Outcome::Missing;
+    if (isEntryName(entry)) {
+        const QString path = search::entryPath(startFolder(), entry);
+        FolderOperationRun run(this, QStringLiteral("Envoi de \"%1\" à la corbeille").arg(entry));
+        if (run.exec([result, path](const platform::MoveProgress &) {
+                *result = folderops::recycleFolder(path);
+            }) == FolderOperationRun::Outcome::Left)
+            throw palvoric::UserError(leftOperationText());
+    }
     // The list is rebuilt whatever happened: a folder that went stays out of it, one that
     // could not go stays in it.
     runSearch();
-    if (result.outcome != folderops::RecycleResult::Outcome::Recycled)
-        throw palvoric::UserError(folderops::recycleFailureMessage(result, entry));
+    if (result->outcome != folderops::RecycleResult::Outcome::Recycled)
+        throw palvoric::UserError(folderops::recycleFailureMessage(*result, entry));
 }
 
 // ---- help -------------------------------------------------------------------------------

@@ -4,32 +4,58 @@
 #include "platform/desktop_launch.h"
 #include "platform/native_names.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace folderops {
 
 namespace {
 
-enum class Kind { None, Folder, Other };
+enum class Kind { Folder, Other };
 
-// What stands at path, links followed.
-Kind kindAt(const QString &path)
+// Whether the file system's error says its server (or disk) did not answer, rather than
+// that the entry is not there.
+bool isUnanswered(int error)
+{
+    switch (error) {
+    case EIO:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ESTALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether path, links followed, is of the kind expected, or why it cannot be handed over.
+Opening check(const QString &path, Kind expected)
 {
     const QByteArray native = platform::encodePath(path);
     struct stat status;
-    if (native.isEmpty() || ::stat(native.constData(), &status) != 0)
-        return Kind::None;
-    return S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+    if (native.isEmpty())
+        return Opening::Missing;
+    if (::stat(native.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
+            return Opening::Missing;
+        return isUnanswered(errno) ? Opening::Unreachable : Opening::Refused;
+    }
+    const Kind kind = S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+    return kind == expected ? Opening::Opened : Opening::WrongKind;
 }
 
 Opening handOver(const QString &path, Kind expected, const Opener &open,
                  bool (*fallback)(const QString &))
 {
-    const Kind kind = kindAt(path);
-    if (kind == Kind::None)
-        return Opening::Missing;
-    if (kind != expected)
-        return Opening::WrongKind;
+    if (const Opening checked = check(path, expected); checked != Opening::Opened)
+        return checked;
     const bool started = open ? open(path) : fallback(path);
     return started ? Opening::Opened : Opening::NoProgram;
 }
@@ -80,6 +106,11 @@ QString launchMessage(const platform::LaunchReport &report, const QString &what,
 
 } // namespace
 
+Opening checkFolder(const QString &path)
+{
+    return check(path, Kind::Folder);
+}
+
 Opening openFolder(const QString &path, const Opener &open)
 {
     return handOver(path, Kind::Folder, open, [](const QString &folder) {
@@ -111,6 +142,12 @@ QString folderOpeningMessage(Opening opening, const QString &path)
         return QStringLiteral("Le dossier \"%1\" est introuvable").arg(path);
     case Opening::WrongKind:
         return QStringLiteral("\"%1\" n'est pas un dossier").arg(path);
+    case Opening::Unreachable:
+        return QStringLiteral("Le dossier \"%1\" ne répond pas : son serveur (ou son disque) n'a "
+                              "pas répondu")
+            .arg(path);
+    case Opening::Refused:
+        return QStringLiteral("Le dossier \"%1\" n'est pas accessible").arg(path);
     case Opening::NoProgram:
         break;
     }
@@ -129,6 +166,12 @@ QString notepadOpeningMessage(Opening opening, const QString &path)
         return QStringLiteral("Le fichier \"%1\" est introuvable").arg(file);
     case Opening::WrongKind:
         return QStringLiteral("\"%1\" n'est pas un fichier").arg(file);
+    case Opening::Unreachable:
+        return QStringLiteral("Le fichier \"%1\" ne répond pas : son serveur (ou son disque) n'a "
+                              "pas répondu")
+            .arg(file);
+    case Opening::Refused:
+        return QStringLiteral("Le fichier \"%1\" n'est pas accessible").arg(file);
     case Opening::NoProgram:
         break;
     }

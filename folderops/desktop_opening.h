@@ -19,12 +19,18 @@ using Opener = std::function<bool(const QString &path)>;
 
 enum class Opening {
     Opened,
-    Missing,   // nothing at the path
-    WrongKind, // a file where a folder was expected, or the reverse
-    NoProgram, // the desktop program could not be started
+    Missing,     // nothing at the path
+    WrongKind,   // a file where a folder was expected, or the reverse
+    NoProgram,   // the desktop program could not be started
+    Unreachable, // its file server did not answer (or the disk failed)
+    Refused,     // the system refused to look at it (permissions, a loop of links)
 };
 
-// Opens the folder at path in the file browser.
+// What a check of path before handing it over found: Opened when it is a folder, else why
+// it is not handed over. Asks the disk or the server: for a worker thread.
+Opening checkFolder(const QString &path);
+
+// Opens the folder at path in the file browser, after checkFolder().
 Opening openFolder(const QString &path, const Opener &open = {});
 
 // Opens the text file at path in the text editor. Trailing spaces of the name are dropped

@@ -4,6 +4,8 @@
 #include "folderops/folder_nesting.h"
 #include "platform/file_copy.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace folderops {
@@ -29,7 +31,8 @@ QString droppedItemName(const QString &path)
     return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
 }
 
-QString moveDroppedFile(const QString &source, const QString &target)
+QString moveDroppedFile(const QString &source, const QString &target,
+                        const platform::MoveProgress &progress)
 {
     const QString name = droppedItemName(source);
     const QString destination = target + u'/' + name;
@@ -37,7 +40,15 @@ QString moveDroppedFile(const QString &source, const QString &target)
     platform::removeLeftoverCopies(target);
     int error = 0;
     platform::CopiedFile copied;
-    if (platform::copyOneFile(source, destination, &error, &copied)) {
+    platform::CopyProgress copyProgress;
+    if (progress) {
+        const qint64 size = QFileInfo(source).size();
+        copyProgress = [&progress, size, done = qint64(0)](qint64 bytes) mutable {
+            done += bytes;
+            return progress(done, size);
+        };
+    }
+    if (platform::copyOneFile(source, destination, &error, &copied, copyProgress)) {
         // The copy is whole and on the disk; a failed deletion leaves the file in both
         // places, which loses nothing. An original written or replaced during the copy
         // holds what the copy lacks: it stays.
@@ -47,6 +58,8 @@ QString moveDroppedFile(const QString &source, const QString &target)
                 .arg(shortenedPath(name));
         return QString();
     }
+    if (error == ECANCELED)
+        return QString(); // the user stopped it: nothing to say
     const QString message = QStringLiteral("Erreur en copie : le fichier ") + shortenedPath(name) +
                             QStringLiteral(" existe peut être déjà sur la cible !");
     // An existing name and a folder are what the message says; any other cause is named.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folder_move.h"
+
 #include <QString>
 
 // Files dropped from the file browser onto the window move into the folder of the list's
@@ -19,7 +21,10 @@ QString droppedItemName(const QString &path);
 
 // Moves one dropped item into target under its own name. Returns the empty text when it
 // moved, else the message for the user; the item then stays where it was, also when it
-// was copied but changed during the copy. A folder is not moved.
-QString moveDroppedFile(const QString &source, const QString &target);
+// was copied but changed during the copy. A folder is not moved. progress is told the
+// bytes copied of the file's size; when it returns false the copy stops, nothing of it
+// remains, the item stays where it was and the text is empty.
+QString moveDroppedFile(const QString &source, const QString &target,
+                        const platform::MoveProgress &progress = {});
 
 } // namespace folderops

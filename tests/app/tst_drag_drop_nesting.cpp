@@ -1,11 +1,9 @@
 // A folder nested into another by dropping its line under the other's: the dialogs, the
 // move on disk, the list rebuilt and the line selected again, and the progress window.
-#include "app/move_progress.h"
 #include "tests/app/drag_drop_fixture.h"
 #include "tests/support/tree_snapshot.h"
 
 #include <QFileInfo>
-#include <QProgressDialog>
 
 class TstDragDropNesting : public DragDropTest
 {
@@ -19,7 +17,6 @@ private Q_SLOTS:
     void nesting();
     void shortSearchTextKeepsLines();
     void reselectionBeyondEnd();
-    void progressWindowCancels();
 };
 
 void TstDragDropNesting::nesting_data()
@@ -161,23 +158,6 @@ void TstDragDropNesting::reselectionBeyondEnd()
     QCOMPARE(lines(), QStringList{kR});
     QVERIFY(!list()->multipleSelection());
     QCOMPARE(list()->currentLine(), 0);
-}
-
-void TstDragDropNesting::progressWindowCancels()
-{
-    MoveProgressWindow progress(m_form.get(), kP, kR, 0);
-    QCOMPARE(progress.dialog(), nullptr); // a move that never reports shows nothing
-    const platform::MoveProgress report = progress.callback();
-    QVERIFY(report(0, 2000));
-    QVERIFY(report(500, 2000));
-    QProgressDialog *dialog = progress.dialog();
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->isVisible());
-    QCOMPARE(dialog->value(), 250);
-    QCOMPARE(dialog->labelText(), QStringLiteral("Déplacement de \"%1\"\nvers \"%2\"").arg(kP, kR));
-    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
-    dialog->cancel();
-    QVERIFY(!report(1000, 2000));
 }
 
 QTEST_MAIN(TstDragDropNesting)

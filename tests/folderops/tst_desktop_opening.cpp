@@ -54,6 +54,7 @@ void TestDesktopOpening::openFolder_data()
     QTest::newRow("link to a folder") << QByteArray("lien") << true << int(Opening::Opened);
     QTest::newRow("gone") << QByteArray("ABSENT") << true << int(Opening::Missing);
     QTest::newRow("a file") << QByteArray("facture.desktop") << true << int(Opening::WrongKind);
+    QTest::newRow("loop of links") << QByteArray("boucle") << true << int(Opening::Refused);
     QTest::newRow("no file browser")
         << QByteArray("DUPONT Marie") << false << int(Opening::NoProgram);
 }
@@ -69,6 +70,7 @@ void TestDesktopOpening::openFolder()
         dir.createDirBytes(folder);
     dir.createFile(u"facture.desktop"_qs, "[Desktop Entry]\nExec=id\n");
     QVERIFY(::symlink("DUPONT Marie", dir.nativePath("lien").constData()) == 0);
+    QVERIFY(::symlink("boucle", dir.nativePath("boucle").constData()) == 0);
 
     const QString path = platform::decodeFileName(dir.nativePath(entry));
     RecordingOpener desktop;
@@ -141,6 +143,15 @@ void TestDesktopOpening::messages_data()
     QTest::newRow("wrong kind") << int(Opening::WrongKind)
                                 << u"\"/p/DUPONT Marie\" n'est pas un dossier"_qs
                                 << u"\"/x/_REVISIONS.TXT\" n'est pas un fichier"_qs;
+    QTest::newRow("no answer")
+        << int(Opening::Unreachable)
+        << u"Le dossier \"/p/DUPONT Marie\" ne répond pas : son serveur (ou son disque) n'a pas "
+           u"répondu"_qs
+        << u"Le fichier \"/x/_REVISIONS.TXT\" ne répond pas : son serveur (ou son disque) n'a pas "
+           u"répondu"_qs;
+    QTest::newRow("refused") << int(Opening::Refused)
+                             << u"Le dossier \"/p/DUPONT Marie\" n'est pas accessible"_qs
+                             << u"Le fichier \"/x/_REVISIONS.TXT\" n'est pas accessible"_qs;
     QTest::newRow("no program")
         << int(Opening::NoProgram)
         << u"Impossible d'ouvrir le dossier \"/p/DUPONT Marie\" : le gestionnaire de fichiers du "

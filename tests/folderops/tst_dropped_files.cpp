@@ -31,6 +31,7 @@ private Q_SLOTS:
     void init();
 
     void movesFile();
+    void stoppedCopyLeavesTheFileWhereItWas();
     void leavesWhatCannotMove_data();
     void leavesWhatCannotMove();
     void fullDiskNamesCause();
@@ -66,6 +67,27 @@ void TstDroppedFiles::movesFile()
     QCOMPARE(moveDroppedFile(source, m_target), QString());
     QVERIFY(!entryExists(source));
     QCOMPARE(snapshotTree(m_target + QStringLiteral("/scanner.pdf")).value(QByteArray()), before);
+}
+
+// The user stops the copy of a large scan halfway: the original stays whole where it was,
+// and the patient's folder holds neither the file nor a temporary part of it.
+void TstDroppedFiles::stoppedCopyLeavesTheFileWhereItWas()
+{
+    const QString source = m_dir->filePath(QStringLiteral("bureau/scanner.pdf"));
+    QVERIFY(writeFileBytes(source, QByteArray(8 << 20, 's')));
+    const QList<QByteArray> entriesBefore = snapshotTree(m_target).keys();
+    qint64 lastDone = 0;
+    qint64 toldTotal = 0;
+    const QString said = moveDroppedFile(source, m_target, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        toldTotal = total;
+        return done < total / 2;
+    });
+    QCOMPARE(said, QString());
+    QCOMPARE(toldTotal, qint64(8 << 20));
+    QVERIFY(lastDone >= toldTotal / 2 && lastDone < toldTotal);
+    QCOMPARE(readFileBytes(source), QByteArray(8 << 20, 's'));
+    QCOMPARE(snapshotTree(m_target).keys(), entriesBefore);
 }
 
 void TstDroppedFiles::leavesWhatCannotMove_data()
