@@ -498,6 +498,8 @@ void MainWindow::showSearchRunning(const QString &text)
 {
     m_ui.resultPanel->setCaption(search::runningCaption(text));
     m_waitingText = text;
+    m_folderWasSilent = false;
+    m_readFailuresBefore = platform::folderReadFailures();
     m_silenceCheck->start();
 }
 
@@ -509,20 +511,28 @@ void MainWindow::checkFolderAnswers()
         m_silenceCheck->stop();
         return;
     }
-    if (platform::folderReadWaiting() >= kFolderSilentAfter)
+    if (platform::folderReadWaiting() >= kFolderSilentAfter) {
+        m_folderWasSilent = true;
         m_ui.resultPanel->setCaption(search::silentFolderCaption(m_waitingText));
+    }
 }
 
 void MainWindow::showResult(const QString &text, search::SearchMode mode, QStringList lines)
 {
     m_silenceCheck->stop();
+    // A folder that kept the search waiting, then failed: its server gave up, and the
+    // list is not the folder's whole answer.
+    const bool unanswered =
+        m_folderWasSilent && platform::folderReadFailures() != m_readFailuresBefore;
+    m_folderWasSilent = false;
     const auto count = lines.size();
     try {
         m_ui.resultModel->setLines(std::move(lines));
     } catch (const std::bad_alloc &) {
         throw palvoric::UserError(QStringLiteral("Impossible d'insérer une ligne"));
     }
-    m_ui.resultPanel->setCaption(search::countCaption(count, text, mode));
+    m_ui.resultPanel->setCaption(unanswered ? search::unansweredFolderCaption(text)
+                                            : search::countCaption(count, text, mode));
     m_ui.resultList->setCurrentLine(0);
 }
 

@@ -160,6 +160,10 @@ private:
     // While a search waits: its text, and the check that the start folder still answers.
     QString m_waitingText;
     QTimer *m_silenceCheck = nullptr;
+    // Whether the running search's folder was said not to answer, and the count of failed
+    // folder reads when it began.
+    bool m_folderWasSilent = false;
+    quint64 m_readFailuresBefore = 0;
     // The loop an action's search waits in, when it waits.
     ActionSearchWait *m_searchWait = nullptr;
     std::unique_ptr<store::ActivityLogWriter> m_logWriter;

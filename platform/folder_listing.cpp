@@ -4,6 +4,7 @@
 #include "platform/native_names.h"
 #include "platform/wildcard_matcher.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,22 @@ std::chrono::milliseconds folderReadWaiting()
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - readsSince);
 }
 
+namespace {
+
+std::atomic<quint64> readFailures{0};
+
+void countFolderReadFailure()
+{
+    readFailures.fetch_add(1);
+}
+
+} // namespace
+
+quint64 folderReadFailures()
+{
+    return readFailures.load();
+}
+
 FolderReadUnderWay::FolderReadUnderWay()
 {
     const std::lock_guard lock(readsMutex);
@@ -53,6 +70,8 @@ FolderReader::FolderReader(const QString &folder)
         m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (m_fd < 0) {
+        if (!path.isEmpty())
+            countFolderReadFailure();
         m_atEnd = true;
         return;
     }
@@ -84,6 +103,8 @@ qsizetype FolderReader::read(char *buffer)
             continue;
         if (filled > 0)
             return qsizetype(filled);
+        if (error != 0)
+            countFolderReadFailure();
         m_atEnd = true; // the end, or an error: what came so far stays
         return 0;
     }

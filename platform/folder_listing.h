@@ -38,6 +38,11 @@ QStringList listFolder(const QString &folder, QStringView pattern);
 // none waits. A file server that no longer answers keeps it waiting.
 std::chrono::milliseconds folderReadWaiting();
 
+// How many openings and reads of folders by a FolderReader failed in this process so far:
+// a search that ends after its folder kept it waiting tells by this whether it ended for
+// lack of an answer rather than at the folder's end.
+quint64 folderReadFailures();
+
 // Marks a read of a folder under way, for folderReadWaiting, for its lifetime.
 class FolderReadUnderWay
 {

@@ -71,6 +71,12 @@ QString silentFolderCaption(const QString &text)
     return u"Le dossier de départ ne répond pas : recherche de \"%1\" en attente..."_qs.arg(text);
 }
 
+QString unansweredFolderCaption(const QString &text)
+{
+    return u"Le dossier de départ n'a pas répondu : la liste de \"%1\" est peut-être incomplète"_qs
+        .arg(text);
+}
+
 QString abandonedCaption(const QString &text)
 {
     return u"Recherche de \"%1\" interrompue : la liste n'est peut-être plus à jour"_qs.arg(text);

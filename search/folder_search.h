@@ -60,6 +60,9 @@ QString runningCaption(const QString &text);
 // that no longer answers must not pass for a folder where nothing was found.
 QString silentFolderCaption(const QString &text);
 
+// The caption once a search that the start folder kept waiting ended because a read of the
+// folder failed (its server gave up): the list holds what came before.
+QString unansweredFolderCaption(const QString &text);
 // The caption once the user has left a search before its end: the list shown is the
 // one from before, which may no longer match the folder.
 QString abandonedCaption(const QString &text);

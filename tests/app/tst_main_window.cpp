@@ -48,6 +48,7 @@ private Q_SLOTS:
     void actionWaitsForASlowFolder();
     void actionSearchCanBeLeft_data();
     void actionSearchCanBeLeft();
+    void silentFolderIsSaidSo_data();
     void silentFolderIsSaidSo();
     void programTextRunsNoSearch();
     void modeSwitch();
@@ -369,8 +370,26 @@ void TestMainWindow::actionSearchCanBeLeft()
 
 // A folder that keeps its read waiting: after a few seconds the caption says that the
 // start folder does not answer, not that nothing was found; the answer brings the count.
+void TestMainWindow::silentFolderIsSaidSo_data()
+{
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("captionAtLast");
+    QTest::addColumn<int>("linesAtLast");
+    QTest::newRow("it answers at last")
+        << false << QStringLiteral("1 dossier(s) trouvé(s) commençant par \"dup\"") << 1;
+    // Never "0 dossier(s)": the patient's folder may well be there.
+    QTest::newRow("its server gives up")
+        << true
+        << QStringLiteral("Le dossier de départ n'a pas répondu : la liste de \"dup\" est "
+                          "peut-être incomplète")
+        << 0;
+}
+
 void TestMainWindow::silentFolderIsSaidSo()
 {
+    QFETCH(bool, readFails);
+    QFETCH(QString, captionAtLast);
+    QFETCH(int, linesAtLast);
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
     typeInSearchBox(QStringLiteral("du"));
@@ -390,9 +409,12 @@ void TestMainWindow::silentFolderIsSaidSo()
         QStringLiteral("Le dossier de départ ne répond pas : recherche de \"dup\" en attente..."),
         10000);
     QCOMPARE(ui.resultList->count(), 5);
-    folder.open(QStringLiteral("dup"));
-    QTRY_COMPARE(ui.resultPanel->caption(),
-                 QStringLiteral("1 dossier(s) trouvé(s) commençant par \"dup\""));
+    if (readFails)
+        folder.fail(QStringLiteral("dup"));
+    else
+        folder.open(QStringLiteral("dup"));
+    QTRY_COMPARE(ui.resultPanel->caption(), captionAtLast);
+    QCOMPARE(ui.resultList->count(), linesAtLast);
 }
 
 void TestMainWindow::programTextRunsNoSearch()

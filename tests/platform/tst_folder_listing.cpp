@@ -119,30 +119,36 @@ void TestFolderListing::onlyDirectEntries()
              QStringList({u"DUPONT Marie"_qs, u"DURAND Luc"_qs}));
 }
 
+// Each one counts as a failed read, which a search that waited on its folder tells from the
+// folder's end, except an empty folder (read to its end) and a path that names no file.
 void TestFolderListing::unusableFolderGivesNothing_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("absolute");
-    QTest::newRow("missing") << u"absent"_qs << QString();
-    QTest::newRow("plain file") << u"DUPONT facture.pdf"_qs << QString();
-    QTest::newRow("file as parent") << u"DUPONT facture.pdf/x"_qs << QString();
-    QTest::newRow("empty folder") << u"vide"_qs << QString();
-    QTest::newRow("link loop") << u"boucle"_qs << QString();
-    QTest::newRow("empty path") << QString() << QString();
-    QTest::newRow("path with nul") << QString() << QString::fromUtf16(u"/tmp\0/x", 7);
-    QTest::newRow("path without bytes") << QString() << QString::fromUtf16(u"/tmp/\xD800");
+    QTest::addColumn<bool>("failureCounted");
+    QTest::newRow("missing") << u"absent"_qs << QString() << true;
+    QTest::newRow("plain file") << u"DUPONT facture.pdf"_qs << QString() << true;
+    QTest::newRow("file as parent") << u"DUPONT facture.pdf/x"_qs << QString() << true;
+    QTest::newRow("empty folder") << u"vide"_qs << QString() << false;
+    QTest::newRow("link loop") << u"boucle"_qs << QString() << true;
+    QTest::newRow("empty path") << QString() << QString() << false;
+    QTest::newRow("path with nul") << QString() << QString::fromUtf16(u"/tmp\0/x", 7) << false;
+    QTest::newRow("path without bytes") << QString() << QString::fromUtf16(u"/tmp/\xD800") << false;
 }
 
 void TestFolderListing::unusableFolderGivesNothing()
 {
     QFETCH(QString, relative);
     QFETCH(QString, absolute);
+    QFETCH(bool, failureCounted);
     TestDir dir;
     dir.createFile(u"DUPONT facture.pdf"_qs);
     dir.createDir(u"vide"_qs);
     QVERIFY(::symlink("boucle", dir.nativePath("boucle").constData()) == 0);
     const QString folder = relative.isNull() ? absolute : dir.filePath(relative);
+    const quint64 failuresBefore = platform::folderReadFailures();
     QCOMPARE(listFolder(folder, u"*"_qs), QStringList());
+    QCOMPARE(platform::folderReadFailures() - failuresBefore, failureCounted ? 1u : 0u);
 }
 
 void TestFolderListing::unreadableFolderGivesNothing()

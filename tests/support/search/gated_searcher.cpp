@@ -22,6 +22,10 @@ search::BackgroundSearch::Searcher GatedSearcher::searcher()
             }
             m_changed.wait_for(lock, std::chrono::milliseconds(1));
         }
+        if (m_failing.count(request.text)) {
+            const platform::FolderReader gone(request.startFolder + QStringLiteral("/absent"));
+            return QStringList();
+        }
         return QStringList{request.text + QStringLiteral(" trouvé")};
     };
 }
@@ -35,6 +39,14 @@ void GatedSearcher::ignoreCancellation()
 void GatedSearcher::open(const QString &text)
 {
     const std::lock_guard lock(m_mutex);
+    m_open.insert(text);
+    m_changed.notify_all();
+}
+
+void GatedSearcher::fail(const QString &text)
+{
+    const std::lock_guard lock(m_mutex);
+    m_failing.insert(text);
     m_open.insert(text);
     m_changed.notify_all();
 }

@@ -25,6 +25,9 @@ public:
     // longer answers keeps its reader waiting: only the gate ends them.
     void ignoreCancellation();
     void open(const QString &text);
+    // Ends the search of text as a server that gave up ends a read: the folder's read
+    // fails (a real one), and nothing is found.
+    void fail(const QString &text);
     // Waits (at most 10 s) until a search of text has begun.
     bool waitUntilBegun(const QString &text);
     bool hasBegun(const QString &text);
@@ -37,6 +40,7 @@ private:
     std::condition_variable m_changed;
     bool m_ignoresCancellation = false;
     std::set<QString> m_open;
+    std::set<QString> m_failing;
     std::set<QString> m_begun;
     std::set<QString> m_cancelled;
     QList<search::SearchRequest> m_requests;
