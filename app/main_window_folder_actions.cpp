@@ -212,12 +212,24 @@ void MainWindow::openRevisionNotes()
 {
     const QString notes =
         store::programFolders().revisionNotesFolder + store::kRevisionNotesFileName;
+    // Beside a copy run from the file server, the notes are on the share: checked on a
+    // worker, as a patient's folder is.
+    const auto checked =
+        std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
+    FolderOperationRun check(
+        this, QStringLiteral("Ouverture de \"%1\"").arg(store::kRevisionNotesFileName.trimmed()));
+    if (check.exec([checked, notes](const platform::MoveProgress &) {
+            checked->store(folderops::checkTextFile(notes));
+        }) == FolderOperationRun::Outcome::Left)
+        throw palvoric::UserError(
+            folderops::notepadOpeningMessage(folderops::Opening::Unreachable, notes));
+    if (checked->load() != folderops::Opening::Opened)
+        throw palvoric::UserError(folderops::notepadOpeningMessage(checked->load(), notes));
     const platform::LaunchHandler reported =
         launchFailureShower(m_desktop, this, &folderops::notepadLaunchMessage, notes);
-    const folderops::Opening opening = folderops::openInTextEditor(
-        notes, [&](const QString &file) { return m_desktop.openTextFile(file, reported); });
-    if (opening != folderops::Opening::Opened)
-        throw palvoric::UserError(folderops::notepadOpeningMessage(opening, notes));
+    if (!m_desktop.openTextFile(folderops::notepadFilePath(notes), reported))
+        throw palvoric::UserError(
+            folderops::notepadOpeningMessage(folderops::Opening::NoProgram, notes));
 }
 
 void MainWindow::showNestingHelp()

@@ -127,6 +127,11 @@ QString notepadFilePath(const QString &path)
     return path.left(end);
 }
 
+Opening checkTextFile(const QString &path)
+{
+    return check(notepadFilePath(path), Kind::Other);
+}
+
 Opening openInTextEditor(const QString &path, const Opener &open)
 {
     return handOver(notepadFilePath(path), Kind::Other, open,

@@ -33,6 +33,9 @@ Opening checkFolder(const QString &path);
 // Opens the folder at path in the file browser, after checkFolder().
 Opening openFolder(const QString &path, const Opener &open = {});
 
+// As checkFolder, for the text file at notepadFilePath(path).
+Opening checkTextFile(const QString &path);
+
 // Opens the text file at path in the text editor. Trailing spaces of the name are dropped
 // first, as Windows does with every path: "_REVISIONS.TXT " opens "_REVISIONS.TXT".
 Opening openInTextEditor(const QString &path, const Opener &open = {});
