@@ -5,6 +5,7 @@
 #include "app/main_window_ui.h"
 #include "app/result_list_view.h"
 #include "app/start_folder_browse.h"
+#include "platform/folder_move.h"
 #include "search/background_search.h"
 #include "search/search_history.h"
 #include "store/activity_log_writer.h"
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,13 @@ public:
     // waited for at most logWait (tests give a slow or a blocked disk this way).
     void replaceLogWrite(store::ActivityLogWriter::Write write,
                          std::chrono::milliseconds logWait = kLogWait);
+
+    // Moves one dropped file into a patient's folder, on a worker: the empty text, or the
+    // message for the user (folderops/dropped_files.h).
+    using DroppedFileMove = std::function<QString(const QString &source, const QString &target,
+                                                  const platform::MoveProgress &progress)>;
+    // Dropped files then move through move (tests give a copy as slow as a share this way).
+    void replaceDroppedFileMove(DroppedFileMove move) { m_droppedFileMove = std::move(move); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -168,6 +177,7 @@ private:
     ActionSearchWait *m_searchWait = nullptr;
     std::unique_ptr<store::ActivityLogWriter> m_logWriter;
     std::chrono::milliseconds m_logWait = kLogWait;
+    DroppedFileMove m_droppedFileMove;
 };
 
 template<class Handler> bool MainWindow::guard(Handler &&handler)

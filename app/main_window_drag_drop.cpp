@@ -139,8 +139,10 @@ void MainWindow::moveDroppedFiles(const QPoint &position, const QStringList &pat
         const auto failure = std::make_shared<QString>();
         FolderOperationRun run(this, QStringLiteral("Déplacement de \"%1\"\nvers \"%2\"")
                                          .arg(folderops::droppedItemName(path), target));
+        const DroppedFileMove move =
+            m_droppedFileMove ? m_droppedFileMove : DroppedFileMove(&folderops::moveDroppedFile);
         if (run.exec([=](const platform::MoveProgress &progress) {
-                *failure = folderops::moveDroppedFile(path, target, progress);
+                *failure = move(path, target, progress);
             }) == FolderOperationRun::Outcome::Left)
             throw palvoric::UserError(leftOperationText());
         if (!failure->isEmpty())

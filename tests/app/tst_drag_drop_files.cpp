@@ -1,7 +1,17 @@
 // Files dropped from the file browser onto the window, moved into the folder of the
 // list's current line.
+#include "folderops/dropped_files.h"
 #include "tests/app/drag_drop_fixture.h"
 #include "tests/support/tree_snapshot.h"
+
+#include <QAbstractButton>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 class TstDragDropFiles : public DragDropTest
 {
@@ -14,6 +24,7 @@ private Q_SLOTS:
     void droppedFiles_data();
     void droppedFiles();
     void droppedWithoutCurrentLine();
+    void copyStoppedFromItsProgressWindow();
 };
 
 void TstDragDropFiles::droppedFiles_data()
@@ -118,6 +129,52 @@ void TstDragDropFiles::droppedWithoutCurrentLine()
     expectDialogs({{Desktop::DialogKind::Warning,
                     QStringLiteral("Vous devez sélectionner un dossier cible")}});
     QCOMPARE(treeDifference(before, snapshotTree(m_dir->path())), QString());
+}
+
+// A large scan copied as slowly as over a share: its progress window shows, the user
+// presses Cancel, and the copy stops with the scan whole on the desktop, nothing of it in
+// the patient's folder, and the next dropped file left where it was.
+void TstDragDropFiles::copyStoppedFromItsProgressWindow()
+{
+    const QString desk = m_dir->filePath(QStringLiteral("bureau"));
+    QVERIFY(QDir().mkpath(desk));
+    QVERIFY(writeFileBytes(desk + QStringLiteral("/scanner.pdf"), QByteArray(4 << 20, 's')));
+    QVERIFY(writeFileBytes(desk + QStringLiteral("/radio.jpg"), "radio"));
+    list()->setCurrentLine(1); // Q
+    const TreeSnapshot deskBefore = snapshotTree(desk);
+    const TreeSnapshot patientsBefore = snapshotTree(m_patients);
+    // After its first part, the copy goes on only as long as nobody asks it to stop.
+    m_form->replaceDroppedFileMove(
+        [](const QString &source, const QString &target, const platform::MoveProgress &progress) {
+            return folderops::moveDroppedFile(source, target, [&](qint64 done, qint64 total) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (progress(done, total) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return false;
+            });
+        });
+    QString shownLabel;
+    QTimer pressCancel;
+    connect(&pressCancel, &QTimer::timeout, this, [&] {
+        auto *dialog = m_form->findChild<QProgressDialog *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        shownLabel = dialog->labelText();
+        const auto buttons = dialog->findChildren<QAbstractButton *>();
+        if (!buttons.isEmpty())
+            buttons.first()->click();
+        pressCancel.stop();
+    });
+    pressCancel.start(10);
+    m_desktop->setNextAnswer(Desktop::Button::Ok);
+    dropFiles({desk + QStringLiteral("/scanner.pdf"), desk + QStringLiteral("/radio.jpg")});
+    expectDialogs(
+        {{Desktop::DialogKind::Confirmation,
+          QStringLiteral("Déplacer 2 fichier(s)\r\n\r\nvers\r\n\r\n%1").arg(patient(kQ))}});
+    QCOMPARE(shownLabel,
+             QStringLiteral("Déplacement de \"scanner.pdf\"\nvers \"%1\"").arg(patient(kQ)));
+    QCOMPARE(treeDifference(deskBefore, snapshotTree(desk), false), QString());
+    QCOMPARE(treeDifference(patientsBefore, snapshotTree(m_patients), false), QString());
 }
 
 QTEST_MAIN(TstDragDropFiles)
