@@ -1,5 +1,7 @@
 #include "app/action_search_wait.h"
 
+#include "app/user_input.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -49,39 +51,14 @@ bool ActionSearchWait::isTextTyping(QObject *receiver, QEvent *event) const
 
 bool ActionSearchWait::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-        break;
-    default:
-        return false;
-    }
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != m_window)
+    if (!isUserInputTo(m_window, watched, event))
         return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-        const bool quit = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q);
-        if (escape || quit) {
+        if (const LeaveKey leave = leaveKeyOf(event); leave != LeaveKey::None) {
             // Accepted as an override: no shortcut of the window takes it.
             event->accept();
             if (event->type() == QEvent::KeyPress)
-                end(escape ? Outcome::Left : Outcome::Quit);
+                end(leave == LeaveKey::Escape ? Outcome::Left : Outcome::Quit);
             return true;
         }
         if (event->type() == QEvent::ShortcutOverride) {

@@ -1,10 +1,10 @@
 #include "app/folder_operation_run.h"
 
+#include "app/user_input.h"
 #include "platform/exe_identity.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -175,46 +175,22 @@ void FolderOperationRun::requestStop()
 
 bool FolderOperationRun::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != m_window)
-        return false;
-    switch (event->type()) {
-    case QEvent::Close:
-        if (watched != m_window)
-            return false;
+    if (watched == m_window && event->type() == QEvent::Close) {
         event->ignore();
         requestStop();
         return true;
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride: {
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-        const bool quit = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q);
-        event->accept(); // no shortcut of the window takes it
-        if ((escape || quit) && event->type() == QEvent::KeyPress)
-            requestStop();
-        return true;
     }
-    case QEvent::KeyRelease:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-        return true;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        event->ignore(); // no drop is offered meanwhile
-        return true;
-    default:
+    if (!isUserInputTo(m_window, watched, event))
         return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // no shortcut of the window takes it
+        if (event->type() == QEvent::KeyPress && leaveKeyOf(event) != LeaveKey::None)
+            requestStop();
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+               event->type() == QEvent::Drop) {
+        event->ignore(); // no drop is offered meanwhile
     }
+    return true;
 }
 
 QString leftOperationText()

@@ -22,6 +22,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -77,6 +78,21 @@ platform::LaunchHandler launchFailureShower(Desktop &desktop, QObject *window,
         if (!text.isEmpty())
             reportHandlerError(desktop, text);
     };
+}
+
+// Runs check, which asks the disk or the server, on a worker while the window stays live;
+// Unreachable when the user left it because it did not answer.
+folderops::Opening checkOffWindowThread(QWidget *window, const QString &name,
+                                        std::function<folderops::Opening()> check)
+{
+    const auto result =
+        std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
+    FolderOperationRun run(window, QStringLiteral("Ouverture de \"%1\"").arg(name));
+    if (run.exec([result, check = std::move(check)](const platform::MoveProgress &) {
+            result->store(check());
+        }) == FolderOperationRun::Outcome::Left)
+        return folderops::Opening::Unreachable;
+    return result->load();
 }
 
 // The filters, each giving the new search text of a line.
@@ -148,16 +164,10 @@ void MainWindow::openCurrentFolder()
     putOnClipboard(m_desktop, entry);
     const QString path = search::entryPath(startFolder(), entry);
     // The check asks the disk or the server: on a worker, left when it does not answer.
-    const auto checked =
-        std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
-    FolderOperationRun check(this, QStringLiteral("Ouverture de \"%1\"").arg(entry));
-    if (check.exec([checked, path](const platform::MoveProgress &) {
-            checked->store(folderops::checkFolder(path));
-        }) == FolderOperationRun::Outcome::Left)
-        throw palvoric::UserError(
-            folderops::folderOpeningMessage(folderops::Opening::Unreachable, path));
-    if (checked->load() != folderops::Opening::Opened)
-        throw palvoric::UserError(folderops::folderOpeningMessage(checked->load(), path));
+    const folderops::Opening checked =
+        checkOffWindowThread(this, entry, [path] { return folderops::checkFolder(path); });
+    if (checked != folderops::Opening::Opened)
+        throw palvoric::UserError(folderops::folderOpeningMessage(checked, path));
     // The file browser is not waited for: a failure it reports shows later.
     const platform::LaunchHandler reported =
         launchFailureShower(m_desktop, this, &folderops::folderLaunchMessage, path);
@@ -214,17 +224,11 @@ void MainWindow::openRevisionNotes()
         store::programFolders().revisionNotesFolder + store::kRevisionNotesFileName;
     // Beside a copy run from the file server, the notes are on the share: checked on a
     // worker, as a patient's folder is.
-    const auto checked =
-        std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
-    FolderOperationRun check(
-        this, QStringLiteral("Ouverture de \"%1\"").arg(store::kRevisionNotesFileName.trimmed()));
-    if (check.exec([checked, notes](const platform::MoveProgress &) {
-            checked->store(folderops::checkTextFile(notes));
-        }) == FolderOperationRun::Outcome::Left)
-        throw palvoric::UserError(
-            folderops::notepadOpeningMessage(folderops::Opening::Unreachable, notes));
-    if (checked->load() != folderops::Opening::Opened)
-        throw palvoric::UserError(folderops::notepadOpeningMessage(checked->load(), notes));
+    const folderops::Opening checked =
+        checkOffWindowThread(this, store::kRevisionNotesFileName.trimmed(),
+                             [notes] { return folderops::checkTextFile(notes); });
+    if (checked != folderops::Opening::Opened)
+        throw palvoric::UserError(folderops::notepadOpeningMessage(checked, notes));
     const platform::LaunchHandler reported =
         launchFailureShower(m_desktop, this, &folderops::notepadLaunchMessage, notes);
     if (!m_desktop.openTextFile(folderops::notepadFilePath(notes), reported))
