@@ -58,7 +58,7 @@ QWidget *element(const MainWindowUi &ui, const QString &path)
 
 } // namespace
 
-class TestAccessibleNames : public FolderActionsTest
+class TstAccessibleNames : public FolderActionsTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void countFollowsTheSearch();
 };
 
-void TestAccessibleNames::names_data()
+void TstAccessibleNames::names_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
@@ -96,7 +96,7 @@ void TestAccessibleNames::names_data()
     QTest::newRow("result list") << u"resultList"_qs << u"Dossiers trouvés"_qs;
 }
 
-void TestAccessibleNames::names()
+void TstAccessibleNames::names()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
@@ -107,7 +107,7 @@ void TestAccessibleNames::names()
 }
 
 // An editable combo box reads out its text as its name; its label names it.
-void TestAccessibleNames::searchBoxIsLabelled()
+void TstAccessibleNames::searchBoxIsLabelled()
 {
     MainWindow &form = makeForm(u"dupont m"_qs);
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(form.ui().searchBox);
@@ -118,7 +118,7 @@ void TestAccessibleNames::searchBoxIsLabelled()
     QCOMPARE(labels, QStringList{u"Nom cherché"_qs});
 }
 
-void TestAccessibleNames::panelsAreGroups()
+void TstAccessibleNames::panelsAreGroups()
 {
     MainWindow &form = makeForm(u"dupont m"_qs);
     const MainWindowUi &ui = form.ui();
@@ -131,7 +131,7 @@ void TestAccessibleNames::panelsAreGroups()
     }
 }
 
-void TestAccessibleNames::countFollowsTheSearch()
+void TstAccessibleNames::countFollowsTheSearch()
 {
     MainWindow &form = makeForm(u"dupont m"_qs);
     const MainWindowUi &ui = form.ui();
@@ -147,5 +147,5 @@ void TestAccessibleNames::countFollowsTheSearch()
     QCOMPARE(accessibleText(ui.searchBox->lineEdit(), QAccessible::Description), fewer);
 }
 
-QTEST_MAIN(TestAccessibleNames)
+QTEST_MAIN(TstAccessibleNames)
 #include "tst_accessible_names.moc"

@@ -7,7 +7,7 @@
 
 Q_DECLARE_METATYPE(CommandRequest)
 
-class TestCommandOptions : public QObject
+class TstCommandOptions : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -18,7 +18,7 @@ private Q_SLOTS:
     void programWithoutDisplay();
 };
 
-void TestCommandOptions::request_data()
+void TstCommandOptions::request_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<CommandRequest>("expected");
@@ -36,14 +36,14 @@ void TestCommandOptions::request_data()
     QTest::newRow("with a blank") << QStringList{u"--version "_qs} << CommandRequest::Window;
 }
 
-void TestCommandOptions::request()
+void TstCommandOptions::request()
 {
     QFETCH(QStringList, arguments);
     QFETCH(CommandRequest, expected);
     QCOMPARE(commandRequest(arguments), expected);
 }
 
-void TestCommandOptions::texts()
+void TstCommandOptions::texts()
 {
     QVERIFY(commandHelpText(u"/usr/bin/palvoric"_qs)
                 .startsWith(u"Utilisation : palvoric [TEXTE...]\n"_qs));
@@ -55,7 +55,7 @@ void TestCommandOptions::texts()
 
 // The built program itself, as a terminal starts it where there is no display: it answers
 // and ends at once, whatever platform Qt would have found.
-void TestCommandOptions::programWithoutDisplay_data()
+void TstCommandOptions::programWithoutDisplay_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("firstLine");
@@ -66,7 +66,7 @@ void TestCommandOptions::programWithoutDisplay_data()
                              << u"Licence GPLv3+"_qs;
 }
 
-void TestCommandOptions::programWithoutDisplay()
+void TstCommandOptions::programWithoutDisplay()
 {
     QFETCH(QString, argument);
     QFETCH(QString, firstLine);
@@ -86,5 +86,5 @@ void TestCommandOptions::programWithoutDisplay()
     QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestCommandOptions)
+QTEST_GUILESS_MAIN(TstCommandOptions)
 #include "tst_command_options.moc"

@@ -26,7 +26,7 @@ constexpr int kTimeout = 10000;
 
 } // namespace
 
-class TestDesktopNotifications : public QObject
+class TstDesktopNotifications : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -60,7 +60,7 @@ private:
     int m_round = 0;
 };
 
-void TestDesktopNotifications::initTestCase()
+void TstDesktopNotifications::initTestCase()
 {
     m_bus = std::make_unique<SessionBus>();
     if (!m_bus->isRunning())
@@ -68,7 +68,7 @@ void TestDesktopNotifications::initTestCase()
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/Palvoric"));
 }
 
-void TestDesktopNotifications::init()
+void TstDesktopNotifications::init()
 {
     // A connection of its own for each case: nothing waits from the case before.
     ++m_round;
@@ -79,19 +79,19 @@ void TestDesktopNotifications::init()
     QVERIFY(m_bus->connect(m_clientName).isConnected());
 }
 
-void TestDesktopNotifications::cleanup()
+void TstDesktopNotifications::cleanup()
 {
     m_service.reset();
 }
 
-void TestDesktopNotifications::cleanupTestCase()
+void TstDesktopNotifications::cleanupTestCase()
 {
     m_service.reset();
     m_bus.reset();
     platform::overrideExecutablePath(QString());
 }
 
-void TestDesktopNotifications::roundTrip(const QString &service)
+void TstDesktopNotifications::roundTrip(const QString &service)
 {
     const bool toBus = service == kBusService;
     const QDBusMessage ping = QDBusMessage::createMethodCall(
@@ -104,7 +104,7 @@ void TestDesktopNotifications::roundTrip(const QString &service)
     QVERIFY(!answer.isError());
 }
 
-void TestDesktopNotifications::noticeGoesToTheService()
+void TstDesktopNotifications::noticeGoesToTheService()
 {
     DesktopNotifications notifications(client());
     QVERIFY(notifications.show(QStringLiteral("DUPONT Marie 2019"), kCopied, kTimeout));
@@ -123,7 +123,7 @@ void TestDesktopNotifications::noticeGoesToTheService()
     QCOMPARE(notice.hints.value(QStringLiteral("transient")).toBool(), true);
 }
 
-void TestDesktopNotifications::nextNoticeReplacesTheOneBefore()
+void TstDesktopNotifications::nextNoticeReplacesTheOneBefore()
 {
     DesktopNotifications notifications(client());
     notifications.show(QStringLiteral("DUPONT Marie 2019"), kCopied, kTimeout);
@@ -134,7 +134,7 @@ void TestDesktopNotifications::nextNoticeReplacesTheOneBefore()
     QCOMPARE(m_service->notices()[1].summary, QStringLiteral("MARTIN Paul"));
 }
 
-void TestDesktopNotifications::noticesInARowWaitForTheNumber()
+void TstDesktopNotifications::noticesInARowWaitForTheNumber()
 {
     DesktopNotifications notifications(client());
     for (const char *name : {"DUPONT Marie 2019", "DUPONT Jean", "DURAND Paul"})
@@ -147,7 +147,7 @@ void TestDesktopNotifications::noticesInARowWaitForTheNumber()
     QCOMPARE(m_service->notices()[1].replacesId, m_service->notices()[0].id);
 }
 
-void TestDesktopNotifications::closedNoticeIsNotReplaced()
+void TstDesktopNotifications::closedNoticeIsNotReplaced()
 {
     DesktopNotifications notifications(client());
     QSignalSpy closed(&notifications, &DesktopNotifications::closed);
@@ -161,7 +161,7 @@ void TestDesktopNotifications::closedNoticeIsNotReplaced()
     QCOMPARE(m_service->notices()[1].replacesId, 0u);
 }
 
-void TestDesktopNotifications::closeTakesTheNoticeOff()
+void TstDesktopNotifications::closeTakesTheNoticeOff()
 {
     DesktopNotifications notifications(client());
     QSignalSpy closed(&notifications, &DesktopNotifications::closed);
@@ -177,7 +177,7 @@ void TestDesktopNotifications::closeTakesTheNoticeOff()
     QCOMPARE(m_service->closeRequests().size(), 1);
 }
 
-void TestDesktopNotifications::closeBeforeTheAnswer()
+void TstDesktopNotifications::closeBeforeTheAnswer()
 {
     DesktopNotifications notifications(client());
     notifications.show(QStringLiteral("DUPONT Marie 2019"), kCopied, kTimeout);
@@ -187,7 +187,7 @@ void TestDesktopNotifications::closeBeforeTheAnswer()
     QCOMPARE(m_service->closeRequests().first(), m_service->notices()[0].id);
 }
 
-void TestDesktopNotifications::otherNoticesClosingAreIgnored()
+void TstDesktopNotifications::otherNoticesClosingAreIgnored()
 {
     DesktopNotifications notifications(client());
     QSignalSpy closed(&notifications, &DesktopNotifications::closed);
@@ -203,7 +203,7 @@ void TestDesktopNotifications::otherNoticesClosingAreIgnored()
     QCOMPARE(m_service->notices()[1].replacesId, ours);
 }
 
-void TestDesktopNotifications::noServiceRefuses()
+void TstDesktopNotifications::noServiceRefuses()
 {
     m_service.reset();
     DesktopNotifications notifications(client());
@@ -215,7 +215,7 @@ void TestDesktopNotifications::noServiceRefuses()
     QCOMPARE(refused[0][2].toInt(), kTimeout);
 }
 
-void TestDesktopNotifications::serviceErrorRefuses()
+void TstDesktopNotifications::serviceErrorRefuses()
 {
     m_service->refuseWith(QStringLiteral("org.freedesktop.DBus.Error.Failed"));
     DesktopNotifications notifications(client());
@@ -229,7 +229,7 @@ void TestDesktopNotifications::serviceErrorRefuses()
     QCOMPARE(m_service->notices()[0].replacesId, 0u);
 }
 
-void TestDesktopNotifications::noBusSendsNothing()
+void TstDesktopNotifications::noBusSendsNothing()
 {
     DesktopNotifications notifications(QDBusConnection(QStringLiteral("not connected")));
     QSignalSpy refused(&notifications, &DesktopNotifications::refused);
@@ -237,7 +237,7 @@ void TestDesktopNotifications::noBusSendsNothing()
     QVERIFY(refused.isEmpty());
 }
 
-void TestDesktopNotifications::copyNoticeWithoutNotificationArea()
+void TstDesktopNotifications::copyNoticeWithoutNotificationArea()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
@@ -273,7 +273,7 @@ void TestDesktopNotifications::copyNoticeWithoutNotificationArea()
     QVERIFY(!desktop.passingNotice());
 }
 
-void TestDesktopNotifications::passingNoticeWhereNoServiceAnswers()
+void TstDesktopNotifications::passingNoticeWhereNoServiceAnswers()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
@@ -295,5 +295,5 @@ void TestDesktopNotifications::passingNoticeWhereNoServiceAnswers()
     QVERIFY(!desktop.passingNotice()->isVisible());
 }
 
-QTEST_MAIN(TestDesktopNotifications)
+QTEST_MAIN(TstDesktopNotifications)
 #include "tst_desktop_notifications.moc"

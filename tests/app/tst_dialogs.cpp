@@ -20,7 +20,7 @@
 
 using Kind = Desktop::DialogKind;
 
-class TestDialogs : public QObject
+class TstDialogs : public QObject
 {
     Q_OBJECT
 
@@ -54,18 +54,18 @@ private:
     ModalDriver m_driver;
 };
 
-void TestDialogs::initTestCase()
+void TstDialogs::initTestCase()
 {
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/PALVORIC.EXE"));
     QCOMPARE(platform::programTitle(), QStringLiteral("Palvoric"));
 }
 
-void TestDialogs::cleanupTestCase()
+void TstDialogs::cleanupTestCase()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestDialogs::messageDialogResults_data()
+void TstDialogs::messageDialogResults_data()
 {
     using Button = Desktop::Button;
     QTest::addColumn<Desktop::Buttons>("buttons");
@@ -99,7 +99,7 @@ void TestDialogs::messageDialogResults_data()
         << close << Button::None << WayOut::CloseBox << Button::Cancel;
 }
 
-void TestDialogs::messageDialogResults()
+void TstDialogs::messageDialogResults()
 {
     QFETCH(Desktop::Buttons, buttons);
     QFETCH(Desktop::Button, defaultButton);
@@ -117,7 +117,7 @@ void TestDialogs::messageDialogResults()
     QCOMPARE(result, expected);
 }
 
-void TestDialogs::escapeWithoutCancelButtonDoesNothing()
+void TstDialogs::escapeWithoutCancelButtonDoesNothing()
 {
     bool stillOpen = false;
     const Desktop::Button result = m_driver.run(
@@ -135,7 +135,7 @@ void TestDialogs::escapeWithoutCancelButtonDoesNothing()
     QCOMPARE(result, Desktop::Button::Close);
 }
 
-void TestDialogs::alertBoxIsTrueOnEveryWayOut_data()
+void TstDialogs::alertBoxIsTrueOnEveryWayOut_data()
 {
     QTest::addColumn<WayOut>("way");
     QTest::newRow("OK") << WayOut::ClickOk;
@@ -144,7 +144,7 @@ void TestDialogs::alertBoxIsTrueOnEveryWayOut_data()
     QTest::newRow("close box") << WayOut::CloseBox;
 }
 
-void TestDialogs::alertBoxIsTrueOnEveryWayOut()
+void TstDialogs::alertBoxIsTrueOnEveryWayOut()
 {
     QFETCH(WayOut, way);
     const bool result = m_driver.run(
@@ -157,7 +157,7 @@ void TestDialogs::alertBoxIsTrueOnEveryWayOut()
     QVERIFY(result);
 }
 
-void TestDialogs::confirmBoxIsTrueOnlyForOk_data()
+void TstDialogs::confirmBoxIsTrueOnlyForOk_data()
 {
     QTest::addColumn<WayOut>("way");
     QTest::addColumn<bool>("expected");
@@ -168,7 +168,7 @@ void TestDialogs::confirmBoxIsTrueOnlyForOk_data()
     QTest::newRow("close box") << WayOut::CloseBox << false;
 }
 
-void TestDialogs::confirmBoxIsTrueOnlyForOk()
+void TstDialogs::confirmBoxIsTrueOnlyForOk()
 {
     QFETCH(WayOut, way);
     QFETCH(bool, expected);
@@ -182,7 +182,7 @@ void TestDialogs::confirmBoxIsTrueOnlyForOk()
     QCOMPARE(bool(result), expected);
 }
 
-void TestDialogs::routinesAskTheDesktop()
+void TstDialogs::routinesAskTheDesktop()
 {
     ScriptedDesktop desktop;
     for (int i = 0; i < 4; ++i)
@@ -214,7 +214,7 @@ void TestDialogs::routinesAskTheDesktop()
     QVERIFY(alertBox(desktop, QStringLiteral("fermée"), Kind::Warning));
 }
 
-void TestDialogs::scriptedDialogWithoutAnswer_data()
+void TstDialogs::scriptedDialogWithoutAnswer_data()
 {
     using Button = Desktop::Button;
     QTest::addColumn<Desktop::Buttons>("buttons");
@@ -224,7 +224,7 @@ void TestDialogs::scriptedDialogWithoutAnswer_data()
     QTest::newRow("Close") << Desktop::Buttons(Button::Close) << Button::Cancel;
 }
 
-void TestDialogs::scriptedDialogWithoutAnswer()
+void TstDialogs::scriptedDialogWithoutAnswer()
 {
     QFETCH(Desktop::Buttons, buttons);
     QFETCH(Desktop::Button, expected);
@@ -241,7 +241,7 @@ void TestDialogs::scriptedDialogWithoutAnswer()
     QCOMPARE(desktop.failures().size(), 2);
 }
 
-void TestDialogs::scriptedAnswersInOrder()
+void TstDialogs::scriptedAnswersInOrder()
 {
     ScriptedDesktop desktop;
     desktop.setNextAnswer(Desktop::Button::Close);
@@ -259,7 +259,7 @@ void TestDialogs::scriptedAnswersInOrder()
     QVERIFY(desktop.failures().isEmpty());
 }
 
-void TestDialogs::errorBoxText_data()
+void TstDialogs::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
@@ -279,14 +279,14 @@ void TestDialogs::errorBoxText_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestDialogs::errorBoxText()
+void TstDialogs::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, expected);
     QCOMPARE(::errorBoxText(message), expected);
 }
 
-void TestDialogs::standardErrorBoxOnScripted()
+void TstDialogs::standardErrorBoxOnScripted()
 {
     ScriptedDesktop desktop;
     showErrorBox(desktop, QStringLiteral("Impossible d'insérer une ligne"));
@@ -296,7 +296,7 @@ void TestDialogs::standardErrorBoxOnScripted()
     QVERIFY(desktop.dialogs().isEmpty());
 }
 
-void TestDialogs::standardErrorBoxOnScreen()
+void TstDialogs::standardErrorBoxOnScreen()
 {
     QString title;
     QString text;
@@ -331,7 +331,7 @@ void TestDialogs::standardErrorBoxOnScreen()
     QCOMPARE(captions, QStringList{QStringLiteral("OK")});
 }
 
-void TestDialogs::realFolderChooser_data()
+void TstDialogs::realFolderChooser_data()
 {
     QTest::addColumn<bool>("startExists");
     QTest::addColumn<bool>("accept");
@@ -340,7 +340,7 @@ void TestDialogs::realFolderChooser_data()
     QTest::newRow("missing folder opens at the root") << false << false;
 }
 
-void TestDialogs::realFolderChooser()
+void TstDialogs::realFolderChooser()
 {
     QFETCH(bool, startExists);
     QFETCH(bool, accept);
@@ -370,7 +370,7 @@ void TestDialogs::realFolderChooser()
     QCOMPARE(QDir::cleanPath(chosen), accept ? QDir::cleanPath(root.path()) : QString());
 }
 
-void TestDialogs::realClipboard()
+void TstDialogs::realClipboard()
 {
     const QString name = QStringLiteral("DUPONT Éloïse 2019");
     m_desktop.setClipboardText(name);
@@ -378,7 +378,7 @@ void TestDialogs::realClipboard()
     QCOMPARE(QGuiApplication::clipboard()->text(), name);
 }
 
-void TestDialogs::dialogsBelongToTheMainWindow_data()
+void TstDialogs::dialogsBelongToTheMainWindow_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("message dialog") << "message";
@@ -387,7 +387,7 @@ void TestDialogs::dialogsBelongToTheMainWindow_data()
 
 // Another window active (the file browser the files came from): the dialog still opens
 // over the main window, as its child, and not as a window of its own.
-void TestDialogs::dialogsBelongToTheMainWindow()
+void TstDialogs::dialogsBelongToTheMainWindow()
 {
     QFETCH(QString, dialog);
     MainWindow form(m_desktop, {});
@@ -420,5 +420,5 @@ void TestDialogs::dialogsBelongToTheMainWindow()
     QCOMPARE(transientParent, form.windowHandle());
 }
 
-QTEST_MAIN(TestDialogs)
+QTEST_MAIN(TstDialogs)
 #include "tst_dialogs.moc"

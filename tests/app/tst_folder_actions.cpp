@@ -25,7 +25,7 @@ public:
 
 } // namespace
 
-class TestFolderActions : public FolderActionsTest
+class TstFolderActions : public FolderActionsTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,7 +63,7 @@ private:
     void doubleClickAt(const QPoint &pointInList);
 };
 
-void TestFolderActions::doubleClick(int row)
+void TstFolderActions::doubleClick(int row)
 {
     ResultListView *list = m_form->ui().resultList;
     const QModelIndex index = list->model()->index(row, 0);
@@ -73,7 +73,7 @@ void TestFolderActions::doubleClick(int row)
     doubleClickAt(rect.center());
 }
 
-void TestFolderActions::doubleClickAt(const QPoint &pointInList)
+void TstFolderActions::doubleClickAt(const QPoint &pointInList)
 {
     ResultListView *list = m_form->ui().resultList;
     QVERIFY(list->viewport()->rect().contains(pointInList));
@@ -83,7 +83,7 @@ void TestFolderActions::doubleClickAt(const QPoint &pointInList)
     QTest::mouseDClick(m_form->windowHandle(), Qt::LeftButton, {}, point);
 }
 
-void TestFolderActions::doubleClickOpens_data()
+void TstFolderActions::doubleClickOpens_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("entry");
@@ -93,7 +93,7 @@ void TestFolderActions::doubleClickOpens_data()
     QTest::newRow("line break in the name") << u"du"_qs << u"DU\nSAUT Ligne"_qs;
 }
 
-void TestFolderActions::doubleClickOpens()
+void TstFolderActions::doubleClickOpens()
 {
     QFETCH(QString, search);
     QFETCH(QString, entry);
@@ -126,7 +126,7 @@ void TestFolderActions::doubleClickOpens()
     QCOMPARE(m_desktop->errorBoxes().size(), 0);
 }
 
-void TestFolderActions::doubleClickBelowTheLastLine_data()
+void TstFolderActions::doubleClickBelowTheLastLine_data()
 {
     QTest::addColumn<int>("current");
     QTest::newRow("first line current") << 0;
@@ -135,7 +135,7 @@ void TestFolderActions::doubleClickBelowTheLastLine_data()
 }
 
 // The double click is the list's: below the last line too, it opens the current line.
-void TestFolderActions::doubleClickBelowTheLastLine()
+void TstFolderActions::doubleClickBelowTheLastLine()
 {
     QFETCH(int, current);
     MainWindow &form = makeForm(u"dupont"_qs);
@@ -161,7 +161,7 @@ void TestFolderActions::doubleClickBelowTheLastLine()
 
 // The shortcut of the menu item, and Enter as on any list: the line opens as by a double
 // click, once per key press.
-void TestFolderActions::keyOpensInTheList_data()
+void TstFolderActions::keyOpensInTheList_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -171,7 +171,7 @@ void TestFolderActions::keyOpensInTheList_data()
                                   << Qt::KeyboardModifiers(Qt::KeypadModifier);
 }
 
-void TestFolderActions::keyOpensInTheList()
+void TstFolderActions::keyOpensInTheList()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -187,7 +187,7 @@ void TestFolderActions::keyOpensInTheList()
     QCOMPARE(m_desktop->clipboardText(), u"DUPONT Jean"_qs);
 }
 
-void TestFolderActions::heldEnterOpensOnce()
+void TstFolderActions::heldEnterOpensOnce()
 {
     MainWindow &form = makeForm(u"dupont j"_qs);
     const MainWindowUi &ui = form.ui();
@@ -200,7 +200,7 @@ void TestFolderActions::heldEnterOpensOnce()
     QCOMPARE(m_desktop->openedFolders(), QStringList{patient(u"DUPONT Jean"_qs)});
 }
 
-void TestFolderActions::sameSecondAndSameDay()
+void TstFolderActions::sameSecondAndSameDay()
 {
     store::FixedClock clock({QDateTime(QDate(2022, 2, 3), QTime(9, 20, 3))});
     store::setClock(&clock);
@@ -224,7 +224,7 @@ void TestFolderActions::sameSecondAndSameDay()
     QVERIFY(ui.actionTidyLogs->isChecked());
 }
 
-void TestFolderActions::noCurrentLineWarns_data()
+void TstFolderActions::noCurrentLineWarns_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("warning");
@@ -236,7 +236,7 @@ void TestFolderActions::noCurrentLineWarns_data()
                            << u"Vous devez sélectionner le  dossier à supprimer dans la liste"_qs;
 }
 
-void TestFolderActions::noCurrentLineWarns()
+void TstFolderActions::noCurrentLineWarns()
 {
     QFETCH(QString, action);
     QFETCH(QString, warning);
@@ -256,7 +256,7 @@ void TestFolderActions::noCurrentLineWarns()
     QVERIFY(!entryExists(m_dir->filePath(u"data"_qs)));
 }
 
-void TestFolderActions::failingLogShowsItsError_data()
+void TstFolderActions::failingLogShowsItsError_data()
 {
     QTest::addColumn<bool>("journalFails");
     QTest::newRow("journal refused") << true;
@@ -265,7 +265,7 @@ void TestFolderActions::failingLogShowsItsError_data()
 
 // The opening does not wait for the logs: the folder opens, and the failed write shows
 // its error box when it is known.
-void TestFolderActions::failingLogShowsItsError()
+void TstFolderActions::failingLogShowsItsError()
 {
     QFETCH(bool, journalFails);
     // A read-only log is refused even to root.
@@ -288,7 +288,7 @@ void TestFolderActions::failingLogShowsItsError()
 
 // A close waits for the openings not yet written, then tidies the logs: the blank line
 // between the folder log's sections comes after both writes.
-void TestFolderActions::closeWritesTheLogsFirst()
+void TstFolderActions::closeWritesTheLogsFirst()
 {
     MainWindow &form = makeForm(u"dupont"_qs);
     // Each write as slow as a far share: both still to be written when the close begins.
@@ -309,7 +309,7 @@ void TestFolderActions::closeWritesTheLogsFirst()
 
 // A disk that keeps the writes past the bound does not keep the window: it closes, and
 // says which openings were not written; the logs are not tidied under the write.
-void TestFolderActions::closeDoesNotWaitPastItsBound()
+void TstFolderActions::closeDoesNotWaitPastItsBound()
 {
     // Logs the tidy pass would change: two sections with no blank line between them.
     const QByteArray untidy = "[01/02/2022]\r\n08:00:00=MARTIN Paul\r\n"
@@ -334,7 +334,7 @@ void TestFolderActions::closeDoesNotWaitPastItsBound()
              untidy + "[03/02/2022]\r\n09:14:27=DUPONT Jean\r\n");
 }
 
-void TestFolderActions::noFileBrowser()
+void TstFolderActions::noFileBrowser()
 {
     m_desktop->setOpenSucceeds(false);
     MainWindow &form = makeForm(u"dupont j"_qs);
@@ -351,7 +351,7 @@ void TestFolderActions::noFileBrowser()
     QCOMPARE(folderLog(u"DUPONT Jean"_qs, u"03/02/2022"_qs), u"09:14:27"_qs);
 }
 
-void TestFolderActions::fileBrowserReport_data()
+void TstFolderActions::fileBrowserReport_data()
 {
     using Outcome = platform::LaunchReport::Outcome;
     QTest::addColumn<int>("outcome");
@@ -380,7 +380,7 @@ void TestFolderActions::fileBrowserReport_data()
                errors::systemErrorText(ENOENT) + u")"_qs;
 }
 
-void TestFolderActions::fileBrowserReport()
+void TstFolderActions::fileBrowserReport()
 {
     QFETCH(int, outcome);
     QFETCH(int, exitStatus);
@@ -415,7 +415,7 @@ void TestFolderActions::fileBrowserReport()
     QCOMPARE(folderLog(u"DUPONT Jean"_qs, u"03/02/2022"_qs), u"09:14:27"_qs);
 }
 
-void TestFolderActions::folderGoneSinceTheSearch()
+void TstFolderActions::folderGoneSinceTheSearch()
 {
     MainWindow &form = makeForm(u"dupont j"_qs);
     QVERIFY(QDir(patient(u"DUPONT Jean"_qs)).removeRecursively());
@@ -427,7 +427,7 @@ void TestFolderActions::folderGoneSinceTheSearch()
     QCOMPARE(journal(u"03/02/2022"_qs, u"09:14:27"_qs), u"DUPONT Jean"_qs);
 }
 
-void TestFolderActions::startFolderReadAfresh()
+void TstFolderActions::startFolderReadAfresh()
 {
     m_dir->createDir(u"ailleurs/DUPONT Jean"_qs);
     MainWindow &form = makeForm(u"dupont j"_qs);
@@ -442,7 +442,7 @@ void TestFolderActions::startFolderReadAfresh()
     QCOMPARE(m_desktop->openedFolders(), (QStringList{expected, expected}));
 }
 
-void TestFolderActions::busyClipboard()
+void TstFolderActions::busyClipboard()
 {
     m_desktop = std::make_unique<BusyClipboardDesktop>();
     MainWindow &form = makeForm(u"dupont j"_qs);
@@ -461,7 +461,7 @@ void TestFolderActions::busyClipboard()
     QCOMPARE(m_desktop->openedFolders(), QStringList());
 }
 
-void TestFolderActions::arrowKeysCopyEachName()
+void TstFolderActions::arrowKeysCopyEachName()
 {
     MainWindow &form = makeForm(u"dupont"_qs);
     const MainWindowUi &ui = form.ui();
@@ -488,7 +488,7 @@ void TestFolderActions::arrowKeysCopyEachName()
     QTRY_VERIFY(!m_desktop->trayIconPresent());
 }
 
-void TestFolderActions::mouseAndCopyActionCopy()
+void TstFolderActions::mouseAndCopyActionCopy()
 {
     MainWindow &form = makeForm(u"dupont"_qs);
     const MainWindowUi &ui = form.ui();
@@ -510,7 +510,7 @@ void TestFolderActions::mouseAndCopyActionCopy()
     QCOMPARE(m_desktop->notices().last().title, lines().at(1));
 }
 
-void TestFolderActions::programSelectionDoesNotCopy()
+void TstFolderActions::programSelectionDoesNotCopy()
 {
     MainWindow &form = makeForm(u"dupont"_qs);
     const MainWindowUi &ui = form.ui();
@@ -526,5 +526,5 @@ void TestFolderActions::programSelectionDoesNotCopy()
     QCOMPARE(m_desktop->notices().size(), 0);
 }
 
-QTEST_MAIN(TestFolderActions)
+QTEST_MAIN(TstFolderActions)
 #include "tst_folder_actions.moc"

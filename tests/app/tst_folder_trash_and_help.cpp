@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QDir>
 
-class TestFolderTrashAndHelp : public FolderActionsTest
+class TstFolderTrashAndHelp : public FolderActionsTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,7 +21,7 @@ private Q_SLOTS:
     void nestingHelp();
 };
 
-void TestFolderTrashAndHelp::ctrlDelSendsToTheTrash()
+void TstFolderTrashAndHelp::ctrlDelSendsToTheTrash()
 {
     MainWindow &form = makeForm(u"dura"_qs);
     const MainWindowUi &ui = form.ui();
@@ -39,7 +39,7 @@ void TestFolderTrashAndHelp::ctrlDelSendsToTheTrash()
     QVERIFY(entryExists(m_dir->filePath(u"data/Trash/info/DURAND Paul.trashinfo"_qs)));
 }
 
-void TestFolderTrashAndHelp::ctrlDelOnAVanishedFolder()
+void TstFolderTrashAndHelp::ctrlDelOnAVanishedFolder()
 {
     MainWindow &form = makeForm(u"dura"_qs);
     const MainWindowUi &ui = form.ui();
@@ -54,7 +54,7 @@ void TestFolderTrashAndHelp::ctrlDelOnAVanishedFolder()
     QVERIFY(!entryExists(m_dir->filePath(u"data/Trash/info"_qs)));
 }
 
-void TestFolderTrashAndHelp::trashRefusedKeepsTheFolder()
+void TstFolderTrashAndHelp::trashRefusedKeepsTheFolder()
 {
     // A trash whose info folder is a file: refused, even to root.
     m_dir->createFile(u"data/Trash/info"_qs, "");
@@ -68,7 +68,7 @@ void TestFolderTrashAndHelp::trashRefusedKeepsTheFolder()
     QCOMPARE(lines(), (QStringList{u"DURAND Anne Marie"_qs, u"DURAND Paul"_qs}));
 }
 
-void TestFolderTrashAndHelp::revisionNotes()
+void TstFolderTrashAndHelp::revisionNotes()
 {
     MainWindow &form = makeForm(QString());
     form.ui().actionHelpRevisions->trigger();
@@ -96,7 +96,7 @@ void TestFolderTrashAndHelp::revisionNotes()
                           u"l'ouvrir (xdg-open, code 3)"_qs));
 }
 
-void TestFolderTrashAndHelp::nestingHelp()
+void TstFolderTrashAndHelp::nestingHelp()
 {
     MainWindow &form = makeForm(QString());
     m_desktop->setNextAnswer(Desktop::Button::Ok);
@@ -111,5 +111,5 @@ void TestFolderTrashAndHelp::nestingHelp()
     QCOMPARE(call.buttons, Desktop::Buttons(Desktop::Button::Ok));
 }
 
-QTEST_MAIN(TestFolderTrashAndHelp)
+QTEST_MAIN(TstFolderTrashAndHelp)
 #include "tst_folder_trash_and_help.moc"

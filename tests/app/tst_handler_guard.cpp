@@ -31,7 +31,7 @@ struct NotAnException
 
 } // namespace
 
-class TestHandlerGuard : public QObject
+class TstHandlerGuard : public QObject
 {
     Q_OBJECT
 
@@ -49,17 +49,17 @@ private:
     QString m_title = QStringLiteral("Palvoric");
 };
 
-void TestHandlerGuard::initTestCase()
+void TstHandlerGuard::initTestCase()
 {
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/PALVORIC.EXE"));
 }
 
-void TestHandlerGuard::cleanupTestCase()
+void TstHandlerGuard::cleanupTestCase()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestHandlerGuard::errorsReachTheErrorBox_data()
+void TstHandlerGuard::errorsReachTheErrorBox_data()
 {
     QTest::addColumn<std::function<void()>>("raise");
     QTest::addColumn<QString>("shown");
@@ -82,7 +82,7 @@ void TestHandlerGuard::errorsReachTheErrorBox_data()
                              << QStringLiteral("Erreur inattendue.");
 }
 
-void TestHandlerGuard::errorsReachTheErrorBox()
+void TstHandlerGuard::errorsReachTheErrorBox()
 {
     QFETCH(std::function<void()>, raise);
     QFETCH(QString, shown);
@@ -102,7 +102,7 @@ void TestHandlerGuard::errorsReachTheErrorBox()
     QVERIFY(desktop.dialogs().isEmpty());
 }
 
-void TestHandlerGuard::handlerWithoutErrorShowsNothing()
+void TstHandlerGuard::handlerWithoutErrorShowsNothing()
 {
     ScriptedDesktop desktop;
     int runs = 0;
@@ -111,7 +111,7 @@ void TestHandlerGuard::handlerWithoutErrorShowsNothing()
     QVERIFY(desktop.errorBoxes().isEmpty());
 }
 
-void TestHandlerGuard::failingErrorBoxIsSwallowed()
+void TstHandlerGuard::failingErrorBoxIsSwallowed()
 {
     FailingErrorBoxDesktop desktop;
     bool escaped = false;
@@ -126,7 +126,7 @@ void TestHandlerGuard::failingErrorBoxIsSwallowed()
     QCOMPARE(desktop.attempts, 1);
 }
 
-void TestHandlerGuard::eventLoopGoesOnAfterAnError()
+void TstHandlerGuard::eventLoopGoesOnAfterAnError()
 {
     ScriptedDesktop desktop;
     QTimer source;
@@ -147,5 +147,5 @@ void TestHandlerGuard::eventLoopGoesOnAfterAnError()
     QCOMPARE(desktop.errorBoxes().first().text, QStringLiteral("Impossible d'insérer une ligne."));
 }
 
-QTEST_MAIN(TestHandlerGuard)
+QTEST_MAIN(TstHandlerGuard)
 #include "tst_handler_guard.moc"

@@ -11,7 +11,7 @@
 
 // Every picture of the program's resources must load and draw something recognisable at the
 // sizes the menus and buttons use: neither blank nor a filled square.
-class TestIcons : public QObject
+class TstIcons : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,7 +48,7 @@ Coverage coverage(const QImage &image)
 
 } // namespace
 
-void TestIcons::pictures_data()
+void TstIcons::pictures_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("size");
@@ -63,7 +63,7 @@ void TestIcons::pictures_data()
     }
 }
 
-void TestIcons::pictures()
+void TstIcons::pictures()
 {
     QFETCH(QString, path);
     QFETCH(int, size);
@@ -99,7 +99,7 @@ void TestIcons::pictures()
              qPrintable(QStringLiteral("%1 transparent").arg(c.transparent)));
 }
 
-void TestIcons::iconByIndex_data()
+void TstIcons::iconByIndex_data()
 {
     QTest::addColumn<int>("index");
     for (int index = 0; index < kIconCount; ++index)
@@ -107,7 +107,7 @@ void TestIcons::iconByIndex_data()
 }
 
 // The icon that the menus receive draws the same picture as the file behind its path.
-void TestIcons::iconByIndex()
+void TstIcons::iconByIndex()
 {
     QFETCH(int, index);
     const QIcon picture = icon(Icon(index));
@@ -135,14 +135,14 @@ void TestIcons::iconByIndex()
     }
 }
 
-void TestIcons::outOfRange_data()
+void TstIcons::outOfRange_data()
 {
     QTest::addColumn<int>("index");
     QTest::newRow("none") << int(Icon::None);
     QTest::newRow("past the end") << kIconCount;
 }
 
-void TestIcons::outOfRange()
+void TstIcons::outOfRange()
 {
     QFETCH(int, index);
     QVERIFY(icon(Icon(index)).isNull());
@@ -152,7 +152,7 @@ void TestIcons::outOfRange()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    TestIcons test;
+    TstIcons test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-class TestListFilters : public FolderActionsTest
+class TstListFilters : public FolderActionsTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -20,7 +20,7 @@ private Q_SLOTS:
     void filterWarnings();
 };
 
-void TestListFilters::filters_data()
+void TstListFilters::filters_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("line");
@@ -56,7 +56,7 @@ void TestListFilters::filters_data()
         << dupont;
 }
 
-void TestListFilters::filters()
+void TstListFilters::filters()
 {
     QFETCH(QString, search);
     QFETCH(QString, line);
@@ -78,7 +78,7 @@ void TestListFilters::filters()
     QCOMPARE(m_desktop->dialogs().size(), 0);
 }
 
-void TestListFilters::filterWarnings()
+void TstListFilters::filterWarnings()
 {
     MainWindow &form = makeForm(u"x"_qs);
     const MainWindowUi &ui = form.ui();
@@ -103,5 +103,5 @@ void TestListFilters::filterWarnings()
     QCOMPARE(lines().size(), 2);
 }
 
-QTEST_MAIN(TestListFilters)
+QTEST_MAIN(TstListFilters)
 #include "tst_list_filters.moc"

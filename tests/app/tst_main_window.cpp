@@ -30,7 +30,7 @@
 
 #include <memory>
 
-class TestMainWindow : public QObject
+class TstMainWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<MainWindow> m_form;
 };
 
-void TestMainWindow::initTestCase()
+void TstMainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir root(m_dir.path());
@@ -93,7 +93,7 @@ void TestMainWindow::initTestCase()
         QVERIFY(root.mkpath(QStringLiteral("patients/") + QString::fromUtf8(name)));
 }
 
-void TestMainWindow::init()
+void TstMainWindow::init()
 {
     // Each case starts as on a first run: no settings, no history.
     for (const char *name : {"bin/Palvoric.INI", "bin/liste.txt"})
@@ -101,7 +101,7 @@ void TestMainWindow::init()
     m_desktop = std::make_unique<ScriptedDesktop>();
 }
 
-void TestMainWindow::cleanup()
+void TstMainWindow::cleanup()
 {
     // The window goes first: its tray icon talks to the desktop until the end.
     const bool hadForm = m_form != nullptr;
@@ -112,7 +112,7 @@ void TestMainWindow::cleanup()
         QCOMPARE(failures, QStringList());
 }
 
-MainWindow &TestMainWindow::makeForm(const QStringList &arguments)
+MainWindow &TstMainWindow::makeForm(const QStringList &arguments)
 {
     m_form = std::make_unique<MainWindow>(*m_desktop, arguments);
     // Before the window is shown, as a stored start folder would be.
@@ -124,17 +124,17 @@ MainWindow &TestMainWindow::makeForm(const QStringList &arguments)
     return *m_form;
 }
 
-void TestMainWindow::typeInSearchBox(const QString &text)
+void TstMainWindow::typeInSearchBox(const QString &text)
 {
     QTest::keyClicks(m_form->ui().searchBox->lineEdit(), text);
 }
 
-QStringList TestMainWindow::lines() const
+QStringList TstMainWindow::lines() const
 {
     return m_form->ui().resultModel->lines();
 }
 
-void TestMainWindow::startsEmpty()
+void TstMainWindow::startsEmpty()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -147,7 +147,7 @@ void TestMainWindow::startsEmpty()
     QVERIFY(form.windowTitle().startsWith(QStringLiteral("PALVORIC ")));
 }
 
-void TestMainWindow::commandLine_data()
+void TstMainWindow::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("searchText");
@@ -160,7 +160,7 @@ void TestMainWindow::commandLine_data()
     QTest::newRow("one character: no search") << QStringList{u"D"_qs} << "D" << QStringList();
 }
 
-void TestMainWindow::commandLine()
+void TstMainWindow::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, searchText);
@@ -174,7 +174,7 @@ void TestMainWindow::commandLine()
 
 // Started with a text on a folder that does not answer yet: the window shows at once and
 // says it searches; the list comes when the folder answers.
-void TestMainWindow::startsAtOnceWithASlowFolder()
+void TstMainWindow::startsAtOnceWithASlowFolder()
 {
     GatedSearcher folder;
     m_form = std::make_unique<MainWindow>(*m_desktop, QStringList{u"dupont"_qs});
@@ -193,7 +193,7 @@ void TestMainWindow::startsAtOnceWithASlowFolder()
     m_form.reset(); // its search before the folder
 }
 
-void TestMainWindow::typingSearches()
+void TstMainWindow::typingSearches()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -221,7 +221,7 @@ void TestMainWindow::typingSearches()
 
 // A folder slower than the typing: each letter shows at once, the list keeps the lines
 // the user sees, and only the last text's result ever fills it.
-void TestMainWindow::slowFolderSearchesInTheBackground()
+void TstMainWindow::slowFolderSearchesInTheBackground()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -250,7 +250,7 @@ void TestMainWindow::slowFolderSearchesInTheBackground()
     QCOMPARE(ui.resultList->currentLine(), 0);
 }
 
-void TestMainWindow::closedDuringASearch()
+void TstMainWindow::closedDuringASearch()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -268,7 +268,7 @@ void TestMainWindow::closedDuringASearch()
 }
 
 // F5 on a slow folder: the action's search is done when the action returns.
-void TestMainWindow::actionWaitsForASlowFolder()
+void TstMainWindow::actionWaitsForASlowFolder()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -285,7 +285,7 @@ void TestMainWindow::actionWaitsForASlowFolder()
 
 enum class Leave { Escape, Typing, ControlQ, CloseBox };
 
-void TestMainWindow::actionSearchCanBeLeft_data()
+void TstMainWindow::actionSearchCanBeLeft_data()
 {
     QTest::addColumn<int>("leaveAs");
     QTest::newRow("Esc") << int(Leave::Escape);
@@ -296,7 +296,7 @@ void TestMainWindow::actionSearchCanBeLeft_data()
 
 // F5 on a folder that never answers, whatever it is told: the user leaves the wait. No
 // other key or click acts meanwhile.
-void TestMainWindow::actionSearchCanBeLeft()
+void TstMainWindow::actionSearchCanBeLeft()
 {
     QFETCH(int, leaveAs);
     const auto leave = Leave(leaveAs);
@@ -370,7 +370,7 @@ void TestMainWindow::actionSearchCanBeLeft()
 
 // A folder that keeps its read waiting: after a few seconds the caption says that the
 // start folder does not answer, not that nothing was found; the answer brings the count.
-void TestMainWindow::silentFolderIsSaidSo_data()
+void TstMainWindow::silentFolderIsSaidSo_data()
 {
     QTest::addColumn<bool>("readFails");
     QTest::addColumn<QString>("captionAtLast");
@@ -385,7 +385,7 @@ void TestMainWindow::silentFolderIsSaidSo_data()
         << 0;
 }
 
-void TestMainWindow::silentFolderIsSaidSo()
+void TstMainWindow::silentFolderIsSaidSo()
 {
     QFETCH(bool, readFails);
     QFETCH(QString, captionAtLast);
@@ -417,7 +417,7 @@ void TestMainWindow::silentFolderIsSaidSo()
     QCOMPARE(ui.resultList->count(), linesAtLast);
 }
 
-void TestMainWindow::programTextRunsNoSearch()
+void TstMainWindow::programTextRunsNoSearch()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -428,7 +428,7 @@ void TestMainWindow::programTextRunsNoSearch()
     QCOMPARE(ui.resultList->count(), 3);
 }
 
-void TestMainWindow::modeSwitch()
+void TstMainWindow::modeSwitch()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -449,7 +449,7 @@ void TestMainWindow::modeSwitch()
     QCOMPARE(ui.resultList->count(), 2);
 }
 
-void TestMainWindow::escape_data()
+void TstMainWindow::escape_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("popup");
@@ -472,7 +472,7 @@ void TestMainWindow::escape_data()
                                                        << "text menu" << false;
 }
 
-void TestMainWindow::escape()
+void TstMainWindow::escape()
 {
     QFETCH(QString, focus);
     QFETCH(QString, popup);
@@ -537,7 +537,7 @@ void TestMainWindow::escape()
     }
 }
 
-void TestMainWindow::historyKeys_data()
+void TstMainWindow::historyKeys_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("keys");
@@ -570,7 +570,7 @@ void TestMainWindow::historyKeys_data()
                                                                       << "DUPONT Jean";
 }
 
-void TestMainWindow::historyKeys()
+void TstMainWindow::historyKeys()
 {
     QFETCH(QString, before);
     QFETCH(QString, keys);
@@ -618,7 +618,7 @@ void TestMainWindow::historyKeys()
         QTRY_COMPARE(lines(), QStringList{picked});
 }
 
-void TestMainWindow::stayOnTopTwice()
+void TstMainWindow::stayOnTopTwice()
 {
     MainWindow &form = makeForm();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -637,7 +637,7 @@ void TestMainWindow::stayOnTopTwice()
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 
-void TestMainWindow::panelCloseButton()
+void TstMainWindow::panelCloseButton()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -654,7 +654,7 @@ void TestMainWindow::panelCloseButton()
     QCOMPARE(actionIcon(ui.actionShowStartFolder), Icon::None);
 }
 
-void TestMainWindow::optionPictures_data()
+void TstMainWindow::optionPictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Icon>("picture");
@@ -662,7 +662,7 @@ void TestMainWindow::optionPictures_data()
     QTest::newRow("accents") << "actionIgnoreAccents" << Icon::StruckAccent;
 }
 
-void TestMainWindow::optionPictures()
+void TstMainWindow::optionPictures()
 {
     QFETCH(QString, name);
     QFETCH(Icon, picture);
@@ -681,7 +681,7 @@ void TestMainWindow::optionPictures()
 }
 
 // Checking or unchecking the option searches again at once, under the new rule.
-void TestMainWindow::accentsOptionRerunsTheSearch()
+void TstMainWindow::accentsOptionRerunsTheSearch()
 {
     MainWindow &form = makeForm();
     const MainWindowUi &ui = form.ui();
@@ -709,7 +709,7 @@ void TestMainWindow::accentsOptionRerunsTheSearch()
     QVERIFY(!requests.at(1).ignoreAccents);
 }
 
-void TestMainWindow::searchesFollowTheAccentsOption_data()
+void TstMainWindow::searchesFollowTheAccentsOption_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("searchText");
@@ -734,7 +734,7 @@ void TestMainWindow::searchesFollowTheAccentsOption_data()
 }
 
 // Every way the window searches carries the option as it stands.
-void TestMainWindow::searchesFollowTheAccentsOption()
+void TstMainWindow::searchesFollowTheAccentsOption()
 {
     QFETCH(QString, how);
     QFETCH(QString, searchText);
@@ -769,7 +769,7 @@ void TestMainWindow::searchesFollowTheAccentsOption()
     QTRY_COMPARE(lines(), QStringList{searchText + QStringLiteral(" trouvé")});
 }
 
-void TestMainWindow::button1_data()
+void TstMainWindow::button1_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("notice");
@@ -778,7 +778,7 @@ void TestMainWindow::button1_data()
     QTest::newRow("two characters") << "Du" << false;
 }
 
-void TestMainWindow::button1()
+void TstMainWindow::button1()
 {
     QFETCH(QString, text);
     QFETCH(bool, notice);
@@ -804,7 +804,7 @@ void TestMainWindow::button1()
     }
 }
 
-void TestMainWindow::quitCloses()
+void TstMainWindow::quitCloses()
 {
     MainWindow &form = makeForm();
     QVERIFY(form.isVisible());
@@ -812,7 +812,7 @@ void TestMainWindow::quitCloses()
     QVERIFY(!form.isVisible());
 }
 
-void TestMainWindow::missingStartFolderFindsNothing()
+void TstMainWindow::missingStartFolderFindsNothing()
 {
     // A start folder that is missing is no error: count 0, no box.
     MainWindow &form = makeForm();
@@ -825,5 +825,5 @@ void TestMainWindow::missingStartFolderFindsNothing()
     QVERIFY(m_desktop->errorBoxes().isEmpty());
 }
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(TstMainWindow)
 #include "tst_main_window.moc"

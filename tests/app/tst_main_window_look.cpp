@@ -25,7 +25,7 @@
 
 #include <memory>
 
-class TestMainWindowLook : public QObject
+class TstMainWindowLook : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<MainWindow> m_form;
 };
 
-void TestMainWindowLook::initTestCase()
+void TstMainWindowLook::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
@@ -62,7 +62,7 @@ void TestMainWindowLook::initTestCase()
     QVERIFY(applyTheme(*qApp, QString::fromLatin1(kThemeName)));
 }
 
-void TestMainWindowLook::init()
+void TstMainWindowLook::init()
 {
     m_desktop = std::make_unique<ScriptedDesktop>();
     m_form = std::make_unique<MainWindow>(*m_desktop, QStringList());
@@ -71,7 +71,7 @@ void TestMainWindowLook::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void TestMainWindowLook::cleanup()
+void TstMainWindowLook::cleanup()
 {
     m_form.reset();
     const QStringList failures = m_desktop->failures();
@@ -79,7 +79,7 @@ void TestMainWindowLook::cleanup()
     QCOMPARE(failures, QStringList());
 }
 
-QWidget *TestMainWindowLook::element(const QString &name) const
+QWidget *TstMainWindowLook::element(const QString &name) const
 {
     const MainWindowUi &ui = m_form->ui();
     if (name == u"window")
@@ -99,7 +99,7 @@ QWidget *TestMainWindowLook::element(const QString &name) const
     return nullptr;
 }
 
-void TestMainWindowLook::fonts_data()
+void TstMainWindowLook::fonts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixelSize");
@@ -117,7 +117,7 @@ void TestMainWindowLook::fonts_data()
 }
 
 // Tahoma where it is installed, a face of the same size and weight where it is not.
-void TestMainWindowLook::fonts()
+void TstMainWindowLook::fonts()
 {
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
@@ -131,7 +131,7 @@ void TestMainWindowLook::fonts()
     QVERIFY2(families.value(0) == u"Tahoma", qPrintable(families.join(u',')));
 }
 
-void TestMainWindowLook::captions_data()
+void TstMainWindowLook::captions_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QColor>("band");
@@ -142,7 +142,7 @@ void TestMainWindowLook::captions_data()
     QTest::newRow("result list") << "resultPanel" << QColor(0, 128, 0) << QColor(Qt::white);
 }
 
-void TestMainWindowLook::captions()
+void TstMainWindowLook::captions()
 {
     QFETCH(QString, panel);
     QFETCH(QColor, band);
@@ -159,7 +159,7 @@ void TestMainWindowLook::captions()
     QCOMPARE(image.pixelColor(bandRect.left() + 2, bandRect.center().y()), band);
 }
 
-void TestMainWindowLook::backgrounds_data()
+void TstMainWindowLook::backgrounds_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("background");
@@ -170,7 +170,7 @@ void TestMainWindowLook::backgrounds_data()
 }
 
 // The colour painted in a place of the element that holds no text.
-void TestMainWindowLook::backgrounds()
+void TstMainWindowLook::backgrounds()
 {
     QFETCH(QString, name);
     QFETCH(QColor, background);
@@ -189,7 +189,7 @@ void TestMainWindowLook::backgrounds()
         QCOMPARE(image.pixelColor(inside), background);
 }
 
-void TestMainWindowLook::panelCloseButton()
+void TstMainWindowLook::panelCloseButton()
 {
     const MainWindowUi &ui = m_form->ui();
     CaptionedPanel *panel = ui.startFolderPanel;
@@ -208,7 +208,7 @@ void TestMainWindowLook::panelCloseButton()
     QVERIFY(!close->geometry().intersects(field));
 }
 
-void TestMainWindowLook::fieldAndListAsDrawn_data()
+void TstMainWindowLook::fieldAndListAsDrawn_data()
 {
     QTest::addColumn<int>("windowHeight");
     QTest::addColumn<int>("lines");
@@ -220,7 +220,7 @@ void TestMainWindowLook::fieldAndListAsDrawn_data()
 
 // The start-folder field as high as it is drawn, and the list showing whole lines only:
 // its last line is never cut, whatever the window's height.
-void TestMainWindowLook::fieldAndListAsDrawn()
+void TstMainWindowLook::fieldAndListAsDrawn()
 {
     QFETCH(int, windowHeight);
     QFETCH(int, lines);
@@ -253,7 +253,7 @@ void TestMainWindowLook::fieldAndListAsDrawn()
         QCOMPARE(ui.resultList->sizeHintForRow(0), lineHeight);
 }
 
-void TestMainWindowLook::panelBorderAroundTheWholePanel_data()
+void TstMainWindowLook::panelBorderAroundTheWholePanel_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::newRow("start folder") << "startFolderPanel";
@@ -262,7 +262,7 @@ void TestMainWindowLook::panelBorderAroundTheWholePanel_data()
 }
 
 // The thin border frames the whole panel, its caption band included.
-void TestMainWindowLook::panelBorderAroundTheWholePanel()
+void TstMainWindowLook::panelBorderAroundTheWholePanel()
 {
     QFETCH(QString, panel);
     auto *captioned = m_form->findChild<CaptionedPanel *>(panel);
@@ -288,7 +288,7 @@ void TestMainWindowLook::panelBorderAroundTheWholePanel()
 
 // The question mark of "Aide" stays legible on the menu's highlight: a light halo
 // separates it from the blue.
-void TestMainWindowLook::helpPictureOnTheHighlight()
+void TstMainWindowLook::helpPictureOnTheHighlight()
 {
     const QColor highlight = QApplication::palette().color(QPalette::Highlight);
     QImage image(32, 32, QImage::Format_ARGB32);
@@ -309,5 +309,5 @@ void TestMainWindowLook::helpPictureOnTheHighlight()
     QVERIFY2(light >= 60, qPrintable(QString::number(light)));
 }
 
-QTEST_MAIN(TestMainWindowLook)
+QTEST_MAIN(TstMainWindowLook)
 #include "tst_main_window_look.moc"

@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-class TestMainWindowSettings : public QObject
+class TstMainWindowSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<MainWindow> m_form;
 };
 
-void TestMainWindowSettings::initTestCase()
+void TstMainWindowSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_dir.createDirs({QStringLiteral("bin"), QStringLiteral("patients/DUPONT Jean")});
@@ -88,14 +88,14 @@ void TestMainWindowSettings::initTestCase()
     QVERIFY(applyTheme(*qApp, QString::fromLatin1(kThemeName)));
 }
 
-void TestMainWindowSettings::init()
+void TstMainWindowSettings::init()
 {
     for (const char *name : {"Palvoric.INI", "liste.txt", "_JOURNAL.LOG", "_DOSSIERS.LOG"})
         QFile::remove(m_dir.filePath(QStringLiteral("bin/") + QLatin1String(name)));
     m_desktop = std::make_unique<ScriptedDesktop>();
 }
 
-void TestMainWindowSettings::cleanup()
+void TstMainWindowSettings::cleanup()
 {
     m_form.reset();
     const QStringList failures = m_desktop->failures();
@@ -103,7 +103,7 @@ void TestMainWindowSettings::cleanup()
     QCOMPARE(failures, QStringList());
 }
 
-MainWindow &TestMainWindowSettings::start()
+MainWindow &TstMainWindowSettings::start()
 {
     m_form.reset();
     m_form = std::make_unique<MainWindow>(*m_desktop, QStringList());
@@ -111,22 +111,22 @@ MainWindow &TestMainWindowSettings::start()
     return *m_form;
 }
 
-bool TestMainWindowSettings::closeForm()
+bool TstMainWindowSettings::closeForm()
 {
     return m_form->close();
 }
 
-QByteArray TestMainWindowSettings::read(const QString &name) const
+QByteArray TstMainWindowSettings::read(const QString &name) const
 {
     return readFileBytes(m_dir.filePath(QStringLiteral("bin/") + name));
 }
 
-void TestMainWindowSettings::write(const QString &name, const QByteArray &bytes)
+void TstMainWindowSettings::write(const QString &name, const QByteArray &bytes)
 {
     m_dir.createFile(QStringLiteral("bin/") + name, bytes);
 }
 
-void TestMainWindowSettings::firstSaveWritesTheSampleLayout()
+void TstMainWindowSettings::firstSaveWritesTheSampleLayout()
 {
     MainWindow &form = start();
     // No settings yet: the start folder is the executable's folder.
@@ -144,7 +144,7 @@ void TestMainWindowSettings::firstSaveWritesTheSampleLayout()
     QCOMPARE(read(QStringLiteral("liste.txt")), QByteArray("\xEF\xBB\xBF"));
 }
 
-void TestMainWindowSettings::savedFilesMatchTheFixedSample()
+void TstMainWindowSettings::savedFilesMatchTheFixedSample()
 {
     // A settings file and a history brought from an older copy, with lines the program
     // does not know: after a session, every byte is where the fixed sample says.
@@ -177,7 +177,7 @@ void TestMainWindowSettings::savedFilesMatchTheFixedSample()
         QByteArray("\xef\xbb\xbfLef\xc3\xa8vre \xc3\x89lo\xc3\xafse\r\nDUPONT Jean\r\nMARTIN\r\n"));
 }
 
-void TestMainWindowSettings::optionsFolderAndHistoryComeBack()
+void TstMainWindowSettings::optionsFolderAndHistoryComeBack()
 {
     {
         MainWindow &form = start();
@@ -210,7 +210,7 @@ void TestMainWindowSettings::optionsFolderAndHistoryComeBack()
     QCOMPARE(actionIcon(ui.actionShowStartFolder), Icon::Folder);
 }
 
-void TestMainWindowSettings::storedContainsModeRunsItsHandler()
+void TstMainWindowSettings::storedContainsModeRunsItsHandler()
 {
     write(QStringLiteral("Palvoric.INI"), "[CASES_A_COCHER]\r\nchk_DEBUT=0\r\n");
     MainWindow &form = start();
@@ -219,7 +219,7 @@ void TestMainWindowSettings::storedContainsModeRunsItsHandler()
              QStringLiteral("Rechercher les sous-dossiers contenants ..."));
 }
 
-void TestMainWindowSettings::storedAccentsOption_data()
+void TstMainWindowSettings::storedAccentsOption_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("checked");
@@ -232,7 +232,7 @@ void TestMainWindowSettings::storedAccentsOption_data()
 }
 
 // The stored option is the one the first search runs with, and it is written back.
-void TestMainWindowSettings::storedAccentsOption()
+void TstMainWindowSettings::storedAccentsOption()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, checked);
@@ -253,7 +253,7 @@ void TestMainWindowSettings::storedAccentsOption()
     QVERIFY(read(QStringLiteral("Palvoric.INI")).contains(stored));
 }
 
-void TestMainWindowSettings::failedSaveKeepsTheWindowOpen()
+void TstMainWindowSettings::failedSaveKeepsTheWindowOpen()
 {
     MainWindow &form = start();
     // A folder where the settings file should be: the write cannot happen.
@@ -271,7 +271,7 @@ void TestMainWindowSettings::failedSaveKeepsTheWindowOpen()
     QVERIFY(closeForm()); // a new request runs the steps again, and they succeed
 }
 
-void TestMainWindowSettings::sessionEnd_data()
+void TstMainWindowSettings::sessionEnd_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("saves");
@@ -285,7 +285,7 @@ void TestMainWindowSettings::sessionEnd_data()
     QTest::newRow("checkpoint, then a click, then the close") << "commit, click" << true;
 }
 
-void TestMainWindowSettings::sessionEnd()
+void TstMainWindowSettings::sessionEnd()
 {
     QFETCH(QString, how);
     QFETCH(bool, saves);
@@ -324,14 +324,14 @@ void TestMainWindowSettings::sessionEnd()
         QVERIFY(read(QStringLiteral("Palvoric.INI")).contains("chk_DEBUT=1"));
 }
 
-void TestMainWindowSettings::badGeometryCostsNoOtherSetting_data()
+void TstMainWindowSettings::badGeometryCostsNoOtherSetting_data()
 {
     QTest::addColumn<bool>("moved");
     QTest::newRow("window left where the load put it") << false;
     QTest::newRow("window moved by the user") << true;
 }
 
-void TestMainWindowSettings::badGeometryCostsNoOtherSetting()
+void TstMainWindowSettings::badGeometryCostsNoOtherSetting()
 {
     QFETCH(bool, moved);
     write(QStringLiteral("Palvoric.INI"),
@@ -362,7 +362,7 @@ void TestMainWindowSettings::badGeometryCostsNoOtherSetting()
         QVERIFY2(saved.contains("Form1=40:abc:400:300\r\n"), saved.constData());
 }
 
-void TestMainWindowSettings::positionOffEveryScreen()
+void TstMainWindowSettings::positionOffEveryScreen()
 {
     // Stored on a PC whose second monitor stood on the left.
     write(QStringLiteral("Palvoric.INI"), "[Palvoric]\r\nForm1=-1500:200:338:360\r\n");
@@ -375,7 +375,7 @@ void TestMainWindowSettings::positionOffEveryScreen()
                 .contains(QStringLiteral("Form1=%1:200:338:360\r\n").arg(screen.left()).toUtf8()));
 }
 
-void TestMainWindowSettings::settingsFileFromWindowsCapitals()
+void TstMainWindowSettings::settingsFileFromWindowsCapitals()
 {
     // Copied from the Windows machine, which ignores capitals.
     write(QStringLiteral("PALVORIC.INI"),
@@ -396,14 +396,14 @@ void TestMainWindowSettings::settingsFileFromWindowsCapitals()
     QVERIFY(saved.contains("DATA=/srv/Cabinet\r\n"));
 }
 
-void TestMainWindowSettings::logsTidiedOnlyWithTheOption_data()
+void TstMainWindowSettings::logsTidiedOnlyWithTheOption_data()
 {
     QTest::addColumn<bool>("logOption");
     QTest::newRow("checked") << true;
     QTest::newRow("unchecked") << false;
 }
 
-void TestMainWindowSettings::logsTidiedOnlyWithTheOption()
+void TstMainWindowSettings::logsTidiedOnlyWithTheOption()
 {
     QFETCH(bool, logOption);
     const QByteArray journal = "[03/02/2022]\r\n09:14:27=DUPONT Jean\r\n[04/02/2022]\r\n"
@@ -429,5 +429,5 @@ void TestMainWindowSettings::logsTidiedOnlyWithTheOption()
     }
 }
 
-QTEST_MAIN(TestMainWindowSettings)
+QTEST_MAIN(TstMainWindowSettings)
 #include "tst_main_window_settings.moc"

@@ -28,7 +28,7 @@
 
 #include <memory>
 
-class TestMainWindowUi : public QObject
+class TstMainWindowUi : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<MainWindow> m_form;
 };
 
-void TestMainWindowUi::initTestCase()
+void TstMainWindowUi::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir root(m_dir.path());
@@ -75,7 +75,7 @@ void TestMainWindowUi::initTestCase()
     QVERIFY(writeFileBytes(m_dir.filePath(QStringLiteral("facture.pdf")), QByteArray()));
 }
 
-void TestMainWindowUi::init()
+void TstMainWindowUi::init()
 {
     m_desktop = std::make_unique<ScriptedDesktop>();
     m_form = std::make_unique<MainWindow>(*m_desktop, QStringList());
@@ -85,7 +85,7 @@ void TestMainWindowUi::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void TestMainWindowUi::cleanup()
+void TstMainWindowUi::cleanup()
 {
     // The window goes first: its tray icon talks to the desktop until the end.
     m_form.reset();
@@ -94,7 +94,7 @@ void TestMainWindowUi::cleanup()
     QCOMPARE(failures, QStringList());
 }
 
-void TestMainWindowUi::layoutFollowsStartFolderPanel()
+void TstMainWindowUi::layoutFollowsStartFolderPanel()
 {
     const MainWindowUi &ui = m_form->ui();
     QCOMPARE(ui.startFolderPanel->geometry(), QRect(0, 0, 338, 65));
@@ -112,7 +112,7 @@ void TestMainWindowUi::layoutFollowsStartFolderPanel()
     QCOMPARE(ui.resultPanel->geometry(), QRect(0, 125, 338, 235));
 }
 
-void TestMainWindowUi::resizeChangesListAndWidths()
+void TstMainWindowUi::resizeChangesListAndWidths()
 {
     const MainWindowUi &ui = m_form->ui();
     const int searchWidth = ui.searchBox->width();
@@ -126,7 +126,7 @@ void TestMainWindowUi::resizeChangesListAndWidths()
     QCOMPARE(ui.copyButton->geometry().right(), ui.searchPanel->contentsRect().right());
 }
 
-void TestMainWindowUi::tabOrder()
+void TstMainWindowUi::tabOrder()
 {
     const MainWindowUi &ui = m_form->ui();
     QWidget *folderField = ui.startFolderEdit->lineEdit();
@@ -148,7 +148,7 @@ void TestMainWindowUi::tabOrder()
     QVERIFY(ui.searchButton->hasFocus());
 }
 
-void TestMainWindowUi::shortcuts_data()
+void TstMainWindowUi::shortcuts_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -184,7 +184,7 @@ void TestMainWindowUi::shortcuts_data()
                                 << "actionFolderCopyName" << 0;
 }
 
-void TestMainWindowUi::shortcuts()
+void TstMainWindowUi::shortcuts()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -212,7 +212,7 @@ void TestMainWindowUi::shortcuts()
         QVERIFY(m_desktop->clipboardHistory().isEmpty());
 }
 
-void TestMainWindowUi::altLettersTypeNothing_data()
+void TstMainWindowUi::altLettersTypeNothing_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -234,7 +234,7 @@ void TestMainWindowUi::altLettersTypeNothing_data()
     }
 }
 
-void TestMainWindowUi::altLettersTypeNothing()
+void TstMainWindowUi::altLettersTypeNothing()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -258,7 +258,7 @@ void TestMainWindowUi::altLettersTypeNothing()
         QCOMPARE(ui.startFolderEdit->text(), folder);
 }
 
-void TestMainWindowUi::buttonKeys_data()
+void TstMainWindowUi::buttonKeys_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -287,7 +287,7 @@ void TestMainWindowUi::buttonKeys_data()
         << "search button" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0 << 0;
 }
 
-void TestMainWindowUi::buttonKeys()
+void TstMainWindowUi::buttonKeys()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -318,7 +318,7 @@ void TestMainWindowUi::buttonKeys()
     QVERIFY(ui.beginsWithCheck->isChecked());
 }
 
-void TestMainWindowUi::menuItems_data()
+void TstMainWindowUi::menuItems_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -355,7 +355,7 @@ void TestMainWindowUi::menuItems_data()
                           << "Quitter" << Icon::Door << "Ctrl+Q";
 }
 
-void TestMainWindowUi::menuItems()
+void TstMainWindowUi::menuItems()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -378,7 +378,7 @@ void TestMainWindowUi::menuItems()
 }
 
 // The options, in their order, each a check mark; on a first start the accents count.
-void TestMainWindowUi::optionsMenu()
+void TstMainWindowUi::optionsMenu()
 {
     const MainWindowUi &ui = m_form->ui();
     QCOMPARE(ui.optionsMenu->actions(),
@@ -389,7 +389,7 @@ void TestMainWindowUi::optionsMenu()
     QVERIFY(!ui.actionIgnoreAccents->isChecked());
 }
 
-void TestMainWindowUi::rightClickKeepsSelection()
+void TstMainWindowUi::rightClickKeepsSelection()
 {
     const MainWindowUi &ui = m_form->ui();
     QTest::keyClicks(ui.searchBox->lineEdit(), QStringLiteral("du"));
@@ -406,7 +406,7 @@ void TestMainWindowUi::rightClickKeepsSelection()
     ui.listContextMenu->close();
 }
 
-void TestMainWindowUi::drops_data()
+void TstMainWindowUi::drops_data()
 {
     QTest::addColumn<QString>("over");
     QTest::addColumn<QList<QUrl>>("urls");
@@ -437,7 +437,7 @@ void TestMainWindowUi::drops_data()
         << QStringList{QStringLiteral("/tmp/Lef") + QChar(0xDCE8) + QStringLiteral("vre")};
 }
 
-void TestMainWindowUi::drops()
+void TstMainWindowUi::drops()
 {
     QFETCH(QString, over);
     QFETCH(QList<QUrl>, urls);
@@ -479,7 +479,7 @@ void TestMainWindowUi::drops()
     QCOMPARE(ui.startFolderEdit->text(), m_dir.filePath(QStringLiteral("patients")));
 }
 
-void TestMainWindowUi::browse_data()
+void TstMainWindowUi::browse_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("answer");
@@ -499,7 +499,7 @@ void TestMainWindowUi::browse_data()
     QTest::newRow("empty field") << "" << other << "/" << other;
 }
 
-void TestMainWindowUi::browse()
+void TstMainWindowUi::browse()
 {
     QFETCH(QString, field);
     QFETCH(QString, answer);
@@ -515,7 +515,7 @@ void TestMainWindowUi::browse()
     QVERIFY(ui.startFolderEdit->lineEdit()->hasFocus());
 }
 
-void TestMainWindowUi::browseKeys_data()
+void TstMainWindowUi::browseKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -532,7 +532,7 @@ void TestMainWindowUi::browseKeys_data()
 
 // From the keyboard alone: the browse button takes no focus, the field's keys open the
 // chooser, and the field's tooltip says which.
-void TestMainWindowUi::browseKeys()
+void TstMainWindowUi::browseKeys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -558,5 +558,5 @@ void TestMainWindowUi::browseKeys()
     QVERIFY(field->hasFocus());
 }
 
-QTEST_MAIN(TestMainWindowUi)
+QTEST_MAIN(TstMainWindowUi)
 #include "tst_main_window_ui.moc"

@@ -25,7 +25,7 @@ const QString kRule = QStringLiteral("---------------------------\r\n");
 
 } // namespace
 
-class TestMessageDialog : public QObject
+class TstMessageDialog : public QObject
 {
     Q_OBJECT
 
@@ -53,18 +53,18 @@ private:
     ModalDriver m_driver;
 };
 
-void TestMessageDialog::initTestCase()
+void TstMessageDialog::initTestCase()
 {
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/PALVORIC.EXE"));
     QCOMPARE(platform::programTitle(), QStringLiteral("Palvoric"));
 }
 
-void TestMessageDialog::cleanupTestCase()
+void TstMessageDialog::cleanupTestCase()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestMessageDialog::titlesAndIcons_data()
+void TstMessageDialog::titlesAndIcons_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("title");
@@ -76,7 +76,7 @@ void TestMessageDialog::titlesAndIcons_data()
     QTest::newRow("plain") << Kind::Plain << QStringLiteral("Palvoric") << false;
 }
 
-void TestMessageDialog::titlesAndIcons()
+void TstMessageDialog::titlesAndIcons()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, title);
@@ -100,7 +100,7 @@ void TestMessageDialog::titlesAndIcons()
     }
 }
 
-void TestMessageDialog::buttonsStandInOrderSameSizeCentred()
+void TstMessageDialog::buttonsStandInOrderSameSizeCentred()
 {
     MessageDialogWindow dialog(
         QStringLiteral("Un texte assez long pour élargir la fenêtre du "
@@ -132,7 +132,7 @@ void TestMessageDialog::buttonsStandInOrderSameSizeCentred()
     QVERIFY(buttons[0]->y() > text->geometry().bottom());
 }
 
-void TestMessageDialog::dialogIsFixedAndCentredOnScreen()
+void TstMessageDialog::dialogIsFixedAndCentredOnScreen()
 {
     QRect geometry;
     QSize minimum;
@@ -162,7 +162,7 @@ void TestMessageDialog::dialogIsFixedAndCentredOnScreen()
 
 // The standard error box is one of the program's dialogs: centred, its OK button as
 // every other dialog's, the program's title.
-void TestMessageDialog::errorBoxIsCentredWithTheSameButtons()
+void TstMessageDialog::errorBoxIsCentredWithTheSameButtons()
 {
     QRect geometry;
     QString title;
@@ -206,7 +206,7 @@ void TestMessageDialog::errorBoxIsCentredWithTheSameButtons()
                             .arg(geometry.height())));
 }
 
-void TestMessageDialog::longTextWrapsWithinHalfTheScreen()
+void TstMessageDialog::longTextWrapsWithinHalfTheScreen()
 {
     const QString text = QStringLiteral("Le dossier DUPONT Marie 2019 ").repeated(40);
     MessageDialogWindow dialog(text, Kind::Warning, Desktop::Button::Ok);
@@ -224,7 +224,7 @@ void TestMessageDialog::longTextWrapsWithinHalfTheScreen()
     QVERIFY(dialog.height() > label->height());
 }
 
-void TestMessageDialog::textIsNeverReadAsMarkup()
+void TstMessageDialog::textIsNeverReadAsMarkup()
 {
     const QString text = QStringLiteral("<b>DUPONT</b> &amp; <i>Marie</i>");
     MessageDialogWindow dialog(text, Kind::Information, Desktop::Button::Ok);
@@ -234,7 +234,7 @@ void TestMessageDialog::textIsNeverReadAsMarkup()
     QCOMPARE(label->text(), text);
 }
 
-void TestMessageDialog::wrapKeepsEveryCharacter_data()
+void TstMessageDialog::wrapKeepsEveryCharacter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
@@ -246,7 +246,7 @@ void TestMessageDialog::wrapKeepsEveryCharacter_data()
     QTest::newRow("narrower than a letter") << QStringLiteral("abc") << 1;
 }
 
-void TestMessageDialog::wrapKeepsEveryCharacter()
+void TstMessageDialog::wrapKeepsEveryCharacter()
 {
     QFETCH(QString, text);
     QFETCH(int, width);
@@ -269,7 +269,7 @@ void TestMessageDialog::wrapKeepsEveryCharacter()
         QVERIFY(wrapped.count(u'\n') >= text.count(u'\n'));
 }
 
-void TestMessageDialog::ctrlCCopiesTheDialog_data()
+void TstMessageDialog::ctrlCCopiesTheDialog_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("text");
@@ -293,7 +293,7 @@ void TestMessageDialog::ctrlCCopiesTheDialog_data()
                QStringLiteral("\r\n") + kRule + QStringLiteral("OK   \r\n") + kRule;
 }
 
-void TestMessageDialog::ctrlCCopiesTheDialog()
+void TstMessageDialog::ctrlCCopiesTheDialog()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, text);
@@ -312,7 +312,7 @@ void TestMessageDialog::ctrlCCopiesTheDialog()
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
-void TestMessageDialog::otherKeysWithCDoNotCopy()
+void TstMessageDialog::otherKeysWithCDoNotCopy()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
     m_driver.run(
@@ -329,7 +329,7 @@ void TestMessageDialog::otherKeysWithCDoNotCopy()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
 }
 
-void TestMessageDialog::defaultAndCancelRules_data()
+void TstMessageDialog::defaultAndCancelRules_data()
 {
     using Button = Desktop::Button;
     using Buttons = Desktop::Buttons;
@@ -352,7 +352,7 @@ void TestMessageDialog::defaultAndCancelRules_data()
     QTest::newRow("none asked gets OK") << Buttons() << Button::None << Button::Ok << Button::Ok;
 }
 
-void TestMessageDialog::defaultAndCancelRules()
+void TstMessageDialog::defaultAndCancelRules()
 {
     QFETCH(Desktop::Buttons, buttons);
     QFETCH(Desktop::Button, requested);
@@ -368,5 +368,5 @@ void TestMessageDialog::defaultAndCancelRules()
         QCOMPARE(button->isDefault(), button == dialog.button(defaultButton));
 }
 
-QTEST_MAIN(TestMessageDialog)
+QTEST_MAIN(TstMessageDialog)
 #include "tst_message_dialog.moc"

@@ -28,7 +28,7 @@ QDBusConnection noBus()
 
 } // namespace
 
-class TestPassingNotice : public QObject
+class TstPassingNotice : public QObject
 {
     Q_OBJECT
 
@@ -41,17 +41,17 @@ private Q_SLOTS:
     void realDesktopRefusesUnknownIcon();
 };
 
-void TestPassingNotice::initTestCase()
+void TstPassingNotice::initTestCase()
 {
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/PALVORIC.EXE"));
 }
 
-void TestPassingNotice::cleanupTestCase()
+void TstPassingNotice::cleanupTestCase()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestPassingNotice::passingNoticeWithoutNotificationArea()
+void TstPassingNotice::passingNoticeWithoutNotificationArea()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
@@ -94,7 +94,7 @@ void TestPassingNotice::passingNoticeWithoutNotificationArea()
     }
 }
 
-void TestPassingNotice::passingNoticeGoesAwayByItself()
+void TstPassingNotice::passingNoticeGoesAwayByItself()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("this desktop has a notification area");
@@ -118,7 +118,7 @@ void TestPassingNotice::passingNoticeGoesAwayByItself()
     QVERIFY(desktop.sendTrayRecord(Command::Delete, TrayRecord{}));
 }
 
-void TestPassingNotice::realDesktopRefusesUnknownIcon()
+void TstPassingNotice::realDesktopRefusesUnknownIcon()
 {
     QtDesktop desktop(noBus());
     QVERIFY(!desktop.sendTrayRecord(Command::Delete, TrayRecord{}));
@@ -129,5 +129,5 @@ void TestPassingNotice::realDesktopRefusesUnknownIcon()
     QVERIFY(!desktop.trayIconPresent());
 }
 
-QTEST_MAIN(TestPassingNotice)
+QTEST_MAIN(TstPassingNotice)
 #include "tst_passing_notice.moc"

@@ -35,7 +35,7 @@ QStringList captionsOf(const QWidget *window)
 
 } // namespace
 
-class TestQtTranslations : public QObject
+class TstQtTranslations : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,7 +48,7 @@ private:
     ModalDriver m_driver;
 };
 
-void TestQtTranslations::initTestCase()
+void TstQtTranslations::initTestCase()
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo(folder + QStringLiteral("/qtbase_fr.qm")).isFile())
@@ -56,7 +56,7 @@ void TestQtTranslations::initTestCase()
     QVERIFY(installQtTranslations(*qApp));
 }
 
-void TestQtTranslations::folderChooser()
+void TstQtTranslations::folderChooser()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -92,7 +92,7 @@ void TestQtTranslations::folderChooser()
         QVERIFY2(!captions.contains(QString::fromUtf8(english)), english);
 }
 
-void TestQtTranslations::textFieldMenu()
+void TstQtTranslations::textFieldMenu()
 {
     QLineEdit field(QStringLiteral("DUPONT Marie"));
     const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
@@ -107,5 +107,5 @@ void TestQtTranslations::textFieldMenu()
                                     QStringLiteral("Tout sélectionner")}));
 }
 
-QTEST_MAIN(TestQtTranslations)
+QTEST_MAIN(TstQtTranslations)
 #include "tst_qt_translations.moc"

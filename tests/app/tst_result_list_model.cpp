@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestResultListModel : public QObject
+class TstResultListModel : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void largeListLaysOutInAView();
 };
 
-void TestResultListModel::setLinesReplacesAllAtOnce()
+void TstResultListModel::setLinesReplacesAllAtOnce()
 {
     ResultListModel model;
     model.setLines({u"DUPONT Jean"_qs, u"DUPONT Marie"_qs});
@@ -35,7 +35,7 @@ void TestResultListModel::setLinesReplacesAllAtOnce()
     QCOMPARE(model.rowCount(), 0);
 }
 
-void TestResultListModel::lineOutsideTheListIsEmpty_data()
+void TstResultListModel::lineOutsideTheListIsEmpty_data()
 {
     QTest::addColumn<int>("row");
     QTest::newRow("none") << -1;
@@ -43,7 +43,7 @@ void TestResultListModel::lineOutsideTheListIsEmpty_data()
     QTest::newRow("far") << 1000000;
 }
 
-void TestResultListModel::lineOutsideTheListIsEmpty()
+void TstResultListModel::lineOutsideTheListIsEmpty()
 {
     QFETCH(int, row);
     ResultListModel model;
@@ -52,7 +52,7 @@ void TestResultListModel::lineOutsideTheListIsEmpty()
     QVERIFY(!model.data(model.index(row)).isValid());
 }
 
-void TestResultListModel::awkwardLinesShownAsTheyAre()
+void TstResultListModel::awkwardLinesShownAsTheyAre()
 {
     // Names that are not text come as lone surrogates; the line keeps them, so that its
     // path leads back to its entry, and drawing them must not fail.
@@ -79,7 +79,7 @@ void TestResultListModel::awkwardLinesShownAsTheyAre()
     QCOMPARE(view.currentIndex().row(), 0);
 }
 
-void TestResultListModel::largeListLaysOutInAView()
+void TstResultListModel::largeListLaysOutInAView()
 {
     QStringList lines;
     for (int i = 0; i < 100000; ++i)
@@ -100,5 +100,5 @@ void TestResultListModel::largeListLaysOutInAView()
     QCOMPARE(view.indexAt(last.center() + QPoint(0, last.height())).row(), -1);
 }
 
-QTEST_MAIN(TestResultListModel)
+QTEST_MAIN(TstResultListModel)
 #include "tst_result_list_model.moc"

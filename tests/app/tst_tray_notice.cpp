@@ -37,7 +37,7 @@ int titleChanges(const ScriptedDesktop &desktop)
 
 } // namespace
 
-class TestTrayNotice : public QObject
+class TstTrayNotice : public QObject
 {
     Q_OBJECT
 
@@ -64,24 +64,24 @@ private:
     QString m_title = QStringLiteral("Palvoric");
 };
 
-void TestTrayNotice::initTestCase()
+void TstTrayNotice::initTestCase()
 {
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/PALVORIC.EXE"));
 }
 
-void TestTrayNotice::cleanupTestCase()
+void TstTrayNotice::cleanupTestCase()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestTrayNotice::absentAtCreation()
+void TstTrayNotice::absentAtCreation()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
     QVERIFY(desktop.traySends().isEmpty());
 }
 
-void TestTrayNotice::firstCopySendsTheWholeNotice()
+void TstTrayNotice::firstCopySendsTheWholeNotice()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -106,7 +106,7 @@ void TestTrayNotice::firstCopySendsTheWholeNotice()
     QCOMPARE(desktop.notices().first().text, kCopied);
 }
 
-void TestTrayNotice::sameNameTwiceShowsTwiceSendsTitleOnce()
+void TstTrayNotice::sameNameTwiceShowsTwiceSendsTitleOnce()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -123,7 +123,7 @@ void TestTrayNotice::sameNameTwiceShowsTwiceSendsTitleOnce()
     QCOMPARE(desktop.traySends().last().command, Command::Modify);
 }
 
-void TestTrayNotice::anotherNameSendsTheNewTitle()
+void TstTrayNotice::anotherNameSendsTheNewTitle()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -138,7 +138,7 @@ void TestTrayNotice::anotherNameSendsTheNewTitle()
     QCOMPARE(desktop.notices().last().text, kCopied);
 }
 
-void TestTrayNotice::textsAreCut_data()
+void TstTrayNotice::textsAreCut_data()
 {
     QTest::addColumn<int>("titleLength");
     QTest::addColumn<int>("textLength");
@@ -150,7 +150,7 @@ void TestTrayNotice::textsAreCut_data()
     QTest::newRow("long") << 300 << 1000 << 63 << 255;
 }
 
-void TestTrayNotice::textsAreCut()
+void TstTrayNotice::textsAreCut()
 {
     QFETCH(int, titleLength);
     QFETCH(int, textLength);
@@ -176,7 +176,7 @@ void TestTrayNotice::textsAreCut()
     QCOMPARE(desktop.notices().size(), 2);
 }
 
-void TestTrayNotice::cutNeverSplitsACharacter_data()
+void TstTrayNotice::cutNeverSplitsACharacter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("length");
@@ -190,7 +190,7 @@ void TestTrayNotice::cutNeverSplitsACharacter_data()
     QTest::newRow("nothing left") << smile << 1 << QString();
 }
 
-void TestTrayNotice::cutNeverSplitsACharacter()
+void TstTrayNotice::cutNeverSplitsACharacter()
 {
     QFETCH(QString, text);
     QFETCH(int, length);
@@ -198,7 +198,7 @@ void TestTrayNotice::cutNeverSplitsACharacter()
     QCOMPARE(cutTrayText(text, length), expected);
 }
 
-void TestTrayNotice::focusInSearchBoxRemovesIconOnce()
+void TstTrayNotice::focusInSearchBoxRemovesIconOnce()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -215,7 +215,7 @@ void TestTrayNotice::focusInSearchBoxRemovesIconOnce()
     QVERIFY(desktop.errorBoxes().isEmpty());
 }
 
-void TestTrayNotice::refusedRemovalIsReportedAndIconCountsAbsent()
+void TstTrayNotice::refusedRemovalIsReportedAndIconCountsAbsent()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -242,7 +242,7 @@ void TestTrayNotice::refusedRemovalIsReportedAndIconCountsAbsent()
              QStringLiteral("Impossible de supprimer l'icône de notification de shell."));
 }
 
-void TestTrayNotice::hiddenBalloonIsNotShownAgain()
+void TstTrayNotice::hiddenBalloonIsNotShownAgain()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -257,7 +257,7 @@ void TestTrayNotice::hiddenBalloonIsNotShownAgain()
     QCOMPARE(desktop.notices().size(), 1);
 }
 
-void TestTrayNotice::removedIconTakesItsBalloon()
+void TstTrayNotice::removedIconTakesItsBalloon()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -274,7 +274,7 @@ void TestTrayNotice::removedIconTakesItsBalloon()
     QCOMPARE(desktop.notices().size(), 2);
 }
 
-void TestTrayNotice::changesWhileAbsentSendNothing()
+void TstTrayNotice::changesWhileAbsentSendNothing()
 {
     ScriptedDesktop desktop;
     TrayNotice notice(desktop);
@@ -294,7 +294,7 @@ void TestTrayNotice::changesWhileAbsentSendNothing()
     QCOMPARE(desktop.traySends().size(), 1);
 }
 
-void TestTrayNotice::destroyedIconLeavesTheArea()
+void TstTrayNotice::destroyedIconLeavesTheArea()
 {
     ScriptedDesktop desktop;
     {
@@ -313,5 +313,5 @@ void TestTrayNotice::destroyedIconLeavesTheArea()
     QVERIFY(untouched.traySends().isEmpty());
 }
 
-QTEST_MAIN(TestTrayNotice)
+QTEST_MAIN(TstTrayNotice)
 #include "tst_tray_notice.moc"

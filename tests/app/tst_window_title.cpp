@@ -9,7 +9,7 @@
 #include <utime.h>
 
 // The title names the running build: executable name, file version, file date.
-class TestWindowTitle : public QObject
+class TstWindowTitle : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -24,14 +24,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestWindowTitle::initTestCase()
+void TstWindowTitle::initTestCase()
 {
     QVERIFY(m_dir.isValid());
 }
 
 // A copy of this test program, which carries the program's version section, under name,
 // dated at noon on date.
-QString TestWindowTitle::makeExecutable(const QString &name, const QDate &date)
+QString TstWindowTitle::makeExecutable(const QString &name, const QDate &date)
 {
     const QString path = m_dir.filePath(name);
     QFile::remove(path);
@@ -44,7 +44,7 @@ QString TestWindowTitle::makeExecutable(const QString &name, const QDate &date)
     return path;
 }
 
-void TestWindowTitle::title_data()
+void TstWindowTitle::title_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("locale");
@@ -65,7 +65,7 @@ void TestWindowTitle::title_data()
         << "fr_FR" << QStringLiteral("éLAN %1 | Kestrane ***{:-  | 03/02/2022").arg(version);
 }
 
-void TestWindowTitle::title()
+void TstWindowTitle::title()
 {
     QFETCH(QString, name);
     QFETCH(QString, locale);
@@ -76,14 +76,14 @@ void TestWindowTitle::title()
              title);
 }
 
-void TestWindowTitle::unreadableDate_data()
+void TstWindowTitle::unreadableDate_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("gone/Palvoric"));
     QTest::newRow("folder") << m_dir.path();
 }
 
-void TestWindowTitle::unreadableDate()
+void TstWindowTitle::unreadableDate()
 {
     QFETCH(QString, path);
     // Neither a version nor a date: the title still forms, ending with "| ".
@@ -93,5 +93,5 @@ void TestWindowTitle::unreadableDate()
              qPrintable(title));
 }
 
-QTEST_GUILESS_MAIN(TestWindowTitle)
+QTEST_GUILESS_MAIN(TstWindowTitle)
 #include "tst_window_title.moc"

@@ -28,7 +28,7 @@ struct RecordingOpener
 
 } // namespace
 
-class TestDesktopOpening : public QObject
+class TstDesktopOpening : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private slots:
     void messages();
 };
 
-void TestDesktopOpening::openFolder_data()
+void TstDesktopOpening::openFolder_data()
 {
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<bool>("starts");
@@ -59,7 +59,7 @@ void TestDesktopOpening::openFolder_data()
         << QByteArray("DUPONT Marie") << false << int(Opening::NoProgram);
 }
 
-void TestDesktopOpening::openFolder()
+void TstDesktopOpening::openFolder()
 {
     QFETCH(QByteArray, entry);
     QFETCH(bool, starts);
@@ -80,7 +80,7 @@ void TestDesktopOpening::openFolder()
     QCOMPARE(desktop.opened, handedOver ? QStringList{path} : QStringList());
 }
 
-void TestDesktopOpening::notepadFilePath_data()
+void TstDesktopOpening::notepadFilePath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
@@ -92,14 +92,14 @@ void TestDesktopOpening::notepadFilePath_data()
     QTest::newRow("only the name's") << u"/a /  "_qs << u"/a /"_qs;
 }
 
-void TestDesktopOpening::notepadFilePath()
+void TstDesktopOpening::notepadFilePath()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(folderops::notepadFilePath(path), expected);
 }
 
-void TestDesktopOpening::openInNotepad_data()
+void TstDesktopOpening::openInNotepad_data()
 {
     QTest::addColumn<bool>("create");
     QTest::addColumn<bool>("asFolder");
@@ -111,7 +111,7 @@ void TestDesktopOpening::openInNotepad_data()
     QTest::newRow("no text editor") << true << false << false << int(Opening::NoProgram);
 }
 
-void TestDesktopOpening::openInNotepad()
+void TstDesktopOpening::openInNotepad()
 {
     QFETCH(bool, create);
     QFETCH(bool, asFolder);
@@ -131,7 +131,7 @@ void TestDesktopOpening::openInNotepad()
              handedOver ? QStringList{dir.path() + u"/_REVISIONS.TXT"_qs} : QStringList());
 }
 
-void TestDesktopOpening::messages_data()
+void TstDesktopOpening::messages_data()
 {
     QTest::addColumn<int>("opening");
     QTest::addColumn<QString>("folderMessage");
@@ -160,7 +160,7 @@ void TestDesktopOpening::messages_data()
            u"n'a pas pu être lancé (xdg-open)"_qs;
 }
 
-void TestDesktopOpening::messages()
+void TstDesktopOpening::messages()
 {
     QFETCH(int, opening);
     QFETCH(QString, folderMessage);
@@ -171,5 +171,5 @@ void TestDesktopOpening::messages()
              notesMessage);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopOpening)
+QTEST_GUILESS_MAIN(TstDesktopOpening)
 #include "tst_desktop_opening.moc"

@@ -67,7 +67,7 @@ QString refusal(const QString &reason)
 
 Q_DECLARE_METATYPE(Setup)
 
-class TestRecycleFolder : public QObject
+class TstRecycleFolder : public QObject
 {
     Q_OBJECT
 
@@ -85,13 +85,13 @@ private:
     std::unique_ptr<EnvironmentScope> m_dataHome;
 };
 
-void TestRecycleFolder::init()
+void TstRecycleFolder::init()
 {
     m_dir = std::make_unique<TestDir>();
     m_dataHome = std::make_unique<EnvironmentScope>("XDG_DATA_HOME", m_dir->nativePath("data"));
 }
 
-void TestRecycleFolder::cleanup()
+void TstRecycleFolder::cleanup()
 {
     m_dataHome.reset(); // also undoes a row's own change of it
     m_dir.reset();
@@ -99,7 +99,7 @@ void TestRecycleFolder::cleanup()
 
 // Makes the row's folder with a note inside (none where the row wants it gone) and what
 // else the row needs; returns the folder's path, empty when something could not be made.
-QString TestRecycleFolder::prepare(Setup setup, const QByteArray &name, SmallTmpfs *volume)
+QString TstRecycleFolder::prepare(Setup setup, const QByteArray &name, SmallTmpfs *volume)
 {
     if (onOwnVolume(setup)) {
         const QString folder = setup == Setup::MountPoint
@@ -162,7 +162,7 @@ QString TestRecycleFolder::prepare(Setup setup, const QByteArray &name, SmallTmp
     return folder;
 }
 
-void TestRecycleFolder::statusMessage_data()
+void TstRecycleFolder::statusMessage_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QByteArray>("name"); // the folder's name, as its line shows it
@@ -197,7 +197,7 @@ void TestRecycleFolder::statusMessage_data()
         << refusal(u"aucune corbeille n'est utilisable sur son disque"_qs);
 }
 
-void TestRecycleFolder::statusMessage()
+void TstRecycleFolder::statusMessage()
 {
     QFETCH(Setup, setup);
     QFETCH(QByteArray, name);
@@ -239,5 +239,5 @@ void TestRecycleFolder::statusMessage()
     }
 }
 
-QTEST_GUILESS_MAIN(TestRecycleFolder)
+QTEST_GUILESS_MAIN(TstRecycleFolder)
 #include "tst_recycle_folder.moc"

@@ -49,7 +49,7 @@ struct Awaited
 
 } // namespace
 
-class TestDesktopLaunch : public QObject
+class TstDesktopLaunch : public QObject
 {
     Q_OBJECT
 
@@ -79,12 +79,12 @@ private:
     std::unique_ptr<EnvironmentScope> m_record;
 };
 
-void TestDesktopLaunch::initTestCase()
+void TstDesktopLaunch::initTestCase()
 {
     m_oldCurrent = QDir::currentPath();
 }
 
-void TestDesktopLaunch::init()
+void TstDesktopLaunch::init()
 {
     m_dir = std::make_unique<TestDir>();
     m_dir->createDirs({u"bin"_qs, u"record"_qs, u"patients"_qs});
@@ -94,7 +94,7 @@ void TestDesktopLaunch::init()
         std::make_unique<EnvironmentScope>("PALVORIC_XDG_RECORD", m_dir->nativePath("record"));
 }
 
-void TestDesktopLaunch::cleanup()
+void TstDesktopLaunch::cleanup()
 {
     QDir::setCurrent(m_oldCurrent);
     m_record.reset();
@@ -102,13 +102,13 @@ void TestDesktopLaunch::cleanup()
     m_dir.reset();
 }
 
-void TestDesktopLaunch::installXdgOpen(const QByteArray &script, unsigned mode)
+void TstDesktopLaunch::installXdgOpen(const QByteArray &script, unsigned mode)
 {
     m_dir->createFile(u"bin/xdg-open"_qs, script);
     m_dir->setPermissions(u"bin/xdg-open"_qs, mode);
 }
 
-void TestDesktopLaunch::pathIsOneArgument_data()
+void TstDesktopLaunch::pathIsOneArgument_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("textFile");
@@ -126,7 +126,7 @@ void TestDesktopLaunch::pathIsOneArgument_data()
     QTest::newRow("text file, shell characters") << QByteArray("notes; $(touch pwned).txt") << true;
 }
 
-void TestDesktopLaunch::pathIsOneArgument()
+void TstDesktopLaunch::pathIsOneArgument()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, textFile);
@@ -144,7 +144,7 @@ void TestDesktopLaunch::pathIsOneArgument()
     QVERIFY(!entryExists(m_dir->nativePath("patients/pwned")));
 }
 
-void TestDesktopLaunch::relativePathMadeAbsolute()
+void TstDesktopLaunch::relativePathMadeAbsolute()
 {
     installXdgOpen(kRecordingScript, 0755);
     QVERIFY(QDir::setCurrent(m_dir->filePath(u"patients"_qs)));
@@ -153,7 +153,7 @@ void TestDesktopLaunch::relativePathMadeAbsolute()
     QCOMPARE(readFileBytes(record("arg1")), m_dir->nativePath("patients/-rf"));
 }
 
-void TestDesktopLaunch::noXdgOpen()
+void TstDesktopLaunch::noXdgOpen()
 {
     // Only the empty bin folder on PATH: no xdg-open anywhere.
     qputenv("PATH", m_dir->nativePath("bin"));
@@ -161,7 +161,7 @@ void TestDesktopLaunch::noXdgOpen()
     QVERIFY(!platform::openFileInTextEditor(m_dir->filePath(u"patients"_qs)));
 }
 
-void TestDesktopLaunch::xdgOpenThatCannotStart_data()
+void TstDesktopLaunch::xdgOpenThatCannotStart_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<unsigned>("mode");
@@ -175,7 +175,7 @@ void TestDesktopLaunch::xdgOpenThatCannotStart_data()
                                    << 0755u << true << ENOEXEC;
 }
 
-void TestDesktopLaunch::xdgOpenThatCannotStart()
+void TstDesktopLaunch::xdgOpenThatCannotStart()
 {
     QFETCH(QByteArray, script);
     QFETCH(unsigned, mode);
@@ -198,7 +198,7 @@ void TestDesktopLaunch::xdgOpenThatCannotStart()
     QVERIFY(!entryExists(record("done")));
 }
 
-void TestDesktopLaunch::reportsHowItEnded_data()
+void TstDesktopLaunch::reportsHowItEnded_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("outcome");
@@ -231,7 +231,7 @@ void TestDesktopLaunch::reportsHowItEnded_data()
                                         .first(platform::kLaunchErrorOutputLimit);
 }
 
-void TestDesktopLaunch::reportsHowItEnded()
+void TstDesktopLaunch::reportsHowItEnded()
 {
     QFETCH(QByteArray, script);
     QFETCH(int, outcome);
@@ -256,7 +256,7 @@ void TestDesktopLaunch::reportsHowItEnded()
     QCOMPARE(awaited.calls, 1);
 }
 
-void TestDesktopLaunch::stillRunningWhenTheWatchEnds()
+void TstDesktopLaunch::stillRunningWhenTheWatchEnds()
 {
     // A file browser run by xdg-open itself: it ends only when its window is closed, here
     // when the test says so.
@@ -279,7 +279,7 @@ void TestDesktopLaunch::stillRunningWhenTheWatchEnds()
     QCOMPARE(awaited.calls, 1);
 }
 
-void TestDesktopLaunch::laterOutputStillHasAReader()
+void TstDesktopLaunch::laterOutputStillHasAReader()
 {
     // xdg-open ends at once, leaving behind a file browser that holds its standard error
     // and writes to it later: it must not die of SIGPIPE for want of a reader.
@@ -301,5 +301,5 @@ void TestDesktopLaunch::laterOutputStillHasAReader()
     QTRY_VERIFY(entryExists(record("done")));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopLaunch)
+QTEST_GUILESS_MAIN(TstDesktopLaunch)
 #include "tst_desktop_launch.moc"

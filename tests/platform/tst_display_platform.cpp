@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-class TestDisplayPlatform : public QObject
+class TstDisplayPlatform : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void environmentIsRead();
 };
 
-void TestDisplayPlatform::choice_data()
+void TstDisplayPlatform::choice_data()
 {
     QTest::addColumn<QByteArray>("qpaPlatform");
     QTest::addColumn<QByteArray>("waylandDisplay");
@@ -47,7 +47,7 @@ void TestDisplayPlatform::choice_data()
                              << QByteArray();
 }
 
-void TestDisplayPlatform::choice()
+void TstDisplayPlatform::choice()
 {
     QFETCH(QByteArray, qpaPlatform);
     QFETCH(QByteArray, waylandDisplay);
@@ -63,7 +63,7 @@ void TestDisplayPlatform::choice()
     QCOMPARE(platform::preferredQtPlatform(environment), platform);
 }
 
-void TestDisplayPlatform::environmentIsRead()
+void TstDisplayPlatform::environmentIsRead()
 {
     const EnvironmentScope qpa("QT_QPA_PLATFORM", QByteArray());
     const EnvironmentScope wayland("WAYLAND_DISPLAY", "wayland-1");
@@ -76,5 +76,5 @@ void TestDisplayPlatform::environmentIsRead()
     QCOMPARE(environment.x11Display, QByteArray(":3"));
 }
 
-QTEST_GUILESS_MAIN(TestDisplayPlatform)
+QTEST_GUILESS_MAIN(TstDisplayPlatform)
 #include "tst_display_platform.moc"

@@ -112,7 +112,7 @@ QString formatName(Format format)
 
 } // namespace
 
-class TestDosAttributes : public QObject
+class TstDosAttributes : public QObject
 {
     Q_OBJECT
 
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<WindowsDiskImage> m_fat;
 };
 
-void TestDosAttributes::initTestCase()
+void TstDosAttributes::initTestCase()
 {
     for (const Format format : {Format::Ntfs, Format::Fat}) {
         auto disk = std::make_unique<WindowsDiskImage>(format);
@@ -159,7 +159,7 @@ void TestDosAttributes::initTestCase()
     }
 }
 
-void TestDosAttributes::hiddenAndSystemLeftOut_data()
+void TstDosAttributes::hiddenAndSystemLeftOut_data()
 {
     QTest::addColumn<Format>("format");
     QTest::addColumn<QString>("pattern");
@@ -198,7 +198,7 @@ void TestDosAttributes::hiddenAndSystemLeftOut_data()
     }
 }
 
-void TestDosAttributes::hiddenAndSystemLeftOut()
+void TstDosAttributes::hiddenAndSystemLeftOut()
 {
     QFETCH(Format, format);
     QFETCH(QString, pattern);
@@ -209,7 +209,7 @@ void TestDosAttributes::hiddenAndSystemLeftOut()
     QCOMPARE(sorted(listFolder(disk->path(), pattern)), expected);
 }
 
-void TestDosAttributes::ntfsAttributesOfEntryItself_data()
+void TstDosAttributes::ntfsAttributesOfEntryItself_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<std::optional<quint32>>("marks"); // hidden and system bits
@@ -230,7 +230,7 @@ void TestDosAttributes::ntfsAttributesOfEntryItself_data()
     QTest::newRow("missing entry") << u"ABSENT"_qs << std::optional<quint32>();
 }
 
-void TestDosAttributes::ntfsAttributesOfEntryItself()
+void TstDosAttributes::ntfsAttributesOfEntryItself()
 {
     QFETCH(QString, name);
     QFETCH(std::optional<quint32>, marks);
@@ -252,14 +252,14 @@ void TestDosAttributes::ntfsAttributesOfEntryItself()
     QVERIFY(reader.attributesOf("DUPONT Marie").has_value());
 }
 
-void TestDosAttributes::ordinaryFileSystemUnchanged_data()
+void TstDosAttributes::ordinaryFileSystemUnchanged_data()
 {
     QTest::addColumn<bool>("onTmpfs");
     QTest::newRow("temporary folder") << false;
     QTest::newRow("tmpfs") << true;
 }
 
-void TestDosAttributes::ordinaryFileSystemUnchanged()
+void TstDosAttributes::ordinaryFileSystemUnchanged()
 {
     QFETCH(bool, onTmpfs);
     TestDir dir;
@@ -292,7 +292,7 @@ void TestDosAttributes::ordinaryFileSystemUnchanged()
              QStringList({u"DUPONT Marie"_qs, u"DUPONT marqué.pdf"_qs}));
 }
 
-void TestDosAttributes::smbValueDecoded_data()
+void TstDosAttributes::smbValueDecoded_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<std::optional<quint32>>("expected");
@@ -314,12 +314,12 @@ void TestDosAttributes::smbValueDecoded_data()
                                  << std::optional<quint32>();
 }
 
-void TestDosAttributes::smbValueDecoded()
+void TstDosAttributes::smbValueDecoded()
 {
     QFETCH(QByteArray, value);
     QFETCH(std::optional<quint32>, expected);
     QCOMPARE(platform::dosAttributesFromSmbValue(value), expected);
 }
 
-QTEST_GUILESS_MAIN(TestDosAttributes)
+QTEST_GUILESS_MAIN(TstDosAttributes)
 #include "tst_dos_attributes.moc"

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class TestExeIdentity : public QObject
+class TstExeIdentity : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void dateTexts();
 };
 
-void TestExeIdentity::paths_data()
+void TstExeIdentity::paths_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("folder");
@@ -58,7 +58,7 @@ void TestExeIdentity::paths_data()
                            << "";
 }
 
-void TestExeIdentity::paths()
+void TstExeIdentity::paths()
 {
     QFETCH(QString, exe);
     QFETCH(QString, folder);
@@ -71,7 +71,7 @@ void TestExeIdentity::paths()
     QCOMPARE(platform::programTitleFromPath(exe), programTitle);
 }
 
-void TestExeIdentity::overrideAndRestore()
+void TstExeIdentity::overrideAndRestore()
 {
     const QString real = platform::executablePath();
     QVERIFY(real.endsWith(QStringLiteral("/tst_exe_identity")));
@@ -82,7 +82,7 @@ void TestExeIdentity::overrideAndRestore()
     QCOMPARE(platform::executablePath(), real);
 }
 
-void TestExeIdentity::commandLine_data()
+void TstExeIdentity::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("text");
@@ -95,14 +95,14 @@ void TestExeIdentity::commandLine_data()
     QTest::newRow("control characters trimmed") << QStringList{u"\tDU\n"_qs} << "DU";
 }
 
-void TestExeIdentity::commandLine()
+void TstExeIdentity::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, text);
     QCOMPARE(platform::commandLineText(arguments), text);
 }
 
-void TestExeIdentity::dateTexts_data()
+void TstExeIdentity::dateTexts_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -114,7 +114,7 @@ void TestExeIdentity::dateTexts_data()
                                  << "03-02-2022";
 }
 
-void TestExeIdentity::dateTexts()
+void TstExeIdentity::dateTexts()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -123,5 +123,5 @@ void TestExeIdentity::dateTexts()
              text);
 }
 
-QTEST_GUILESS_MAIN(TestExeIdentity)
+QTEST_GUILESS_MAIN(TstExeIdentity)
 #include "tst_exe_identity.moc"

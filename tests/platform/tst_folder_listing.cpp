@@ -29,7 +29,7 @@ QList<QByteArray> encodedSorted(const QStringList &names)
 
 } // namespace
 
-class TestFolderListing : public QObject
+class TstFolderListing : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ private slots:
     void manyEntriesAllListed();
 };
 
-void TestFolderListing::listsFoldersAndFilesButNotHidden()
+void TstFolderListing::listsFoldersAndFilesButNotHidden()
 {
     TestDir dir;
     dir.createDirs({u"DUPONT Marie"_qs, u"MARTIN Paul"_qs, u".DUPONT caché"_qs, u".cache"_qs});
@@ -57,7 +57,7 @@ void TestFolderListing::listsFoldersAndFilesButNotHidden()
              QStringList({u"DUPONT Marie"_qs, u"DUPONT facture.pdf"_qs, u"MARTIN Paul"_qs}));
 }
 
-void TestFolderListing::patternSelects_data()
+void TstFolderListing::patternSelects_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
@@ -74,7 +74,7 @@ void TestFolderListing::patternSelects_data()
     QTest::newRow("no match") << u"zz*"_qs << QStringList{};
 }
 
-void TestFolderListing::patternSelects()
+void TstFolderListing::patternSelects()
 {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
@@ -85,7 +85,7 @@ void TestFolderListing::patternSelects()
     QCOMPARE(sorted(listFolder(dir.path(), pattern)), expected);
 }
 
-void TestFolderListing::neverSelfOrParent_data()
+void TstFolderListing::neverSelfOrParent_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("count"); // of a, bc and d.e
@@ -98,7 +98,7 @@ void TestFolderListing::neverSelfOrParent_data()
     QTest::newRow("*?*") << u"*?*"_qs << 3;
 }
 
-void TestFolderListing::neverSelfOrParent()
+void TstFolderListing::neverSelfOrParent()
 {
     QFETCH(QString, pattern);
     TestDir dir;
@@ -110,7 +110,7 @@ void TestFolderListing::neverSelfOrParent()
     QCOMPARE(names.size(), count);
 }
 
-void TestFolderListing::onlyDirectEntries()
+void TstFolderListing::onlyDirectEntries()
 {
     TestDir dir;
     dir.createDirs({u"DUPONT Marie/DUPONT Jean"_qs, u"DURAND Luc/.DUVAL"_qs});
@@ -121,7 +121,7 @@ void TestFolderListing::onlyDirectEntries()
 
 // Each one counts as a failed read, which a search that waited on its folder tells from the
 // folder's end, except an empty folder (read to its end) and a path that names no file.
-void TestFolderListing::unusableFolderGivesNothing_data()
+void TstFolderListing::unusableFolderGivesNothing_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("absolute");
@@ -136,7 +136,7 @@ void TestFolderListing::unusableFolderGivesNothing_data()
     QTest::newRow("path without bytes") << QString() << QString::fromUtf16(u"/tmp/\xD800") << false;
 }
 
-void TestFolderListing::unusableFolderGivesNothing()
+void TstFolderListing::unusableFolderGivesNothing()
 {
     QFETCH(QString, relative);
     QFETCH(QString, absolute);
@@ -151,7 +151,7 @@ void TestFolderListing::unusableFolderGivesNothing()
     QCOMPARE(platform::folderReadFailures() - failuresBefore, failureCounted ? 1u : 0u);
 }
 
-void TestFolderListing::unreadableFolderGivesNothing()
+void TstFolderListing::unreadableFolderGivesNothing()
 {
     TestDir dir;
     dir.createDirs({u"patients/DUPONT Marie"_qs, u"patients/MARTIN Paul"_qs});
@@ -169,7 +169,7 @@ void TestFolderListing::unreadableFolderGivesNothing()
     QVERIFY(listed.has_value() && *listed);
 }
 
-void TestFolderListing::startFolderThroughLinkAndTrailingSlash()
+void TstFolderListing::startFolderThroughLinkAndTrailingSlash()
 {
     TestDir dir;
     dir.createDir(u"patients/DUPONT Marie"_qs);
@@ -179,7 +179,7 @@ void TestFolderListing::startFolderThroughLinkAndTrailingSlash()
     QCOMPARE(listFolder(dir.filePath(u"patients/"_qs), u"du*"_qs), expected);
 }
 
-void TestFolderListing::awkwardNamesListedExactly()
+void TstFolderListing::awkwardNamesListedExactly()
 {
     const QList<QByteArray> names = {
         "DUPONT\nMarie",
@@ -206,7 +206,7 @@ void TestFolderListing::awkwardNamesListedExactly()
     QCOMPARE(encodedSorted(listFolder(dir.path(), u"*"_qs)), expected);
 }
 
-void TestFolderListing::manyEntriesAllListed()
+void TstFolderListing::manyEntriesAllListed()
 {
     // Far more entries than one read of the folder returns.
     TestDir dir;
@@ -218,5 +218,5 @@ void TestFolderListing::manyEntriesAllListed()
     QCOMPARE(listFolder(dir.path(), u"*paul"_qs), QStringList{u"MARTIN Paul"_qs});
 }
 
-QTEST_GUILESS_MAIN(TestFolderListing)
+QTEST_GUILESS_MAIN(TstFolderListing)
 #include "tst_folder_listing.moc"

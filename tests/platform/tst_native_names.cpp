@@ -8,7 +8,7 @@ using platform::decodeFileName;
 using platform::encodeFileName;
 using platform::encodePath;
 
-class TestNativeNames : public QObject
+class TstNativeNames : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void encodePathRefusesNul();
 };
 
-void TestNativeNames::roundTrip_data()
+void TstNativeNames::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
@@ -65,13 +65,13 @@ void TestNativeNames::roundTrip_data()
     QTest::newRow("every byte") << allBytes;
 }
 
-void TestNativeNames::roundTrip()
+void TstNativeNames::roundTrip()
 {
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeFileName(decodeFileName(bytes)), bytes);
 }
 
-void TestNativeNames::validUtf8DecodesAsUtf8_data()
+void TstNativeNames::validUtf8DecodesAsUtf8_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
@@ -85,7 +85,7 @@ void TestNativeNames::validUtf8DecodesAsUtf8_data()
                                      << u"\uFEFFA"_qs;
 }
 
-void TestNativeNames::validUtf8DecodesAsUtf8()
+void TstNativeNames::validUtf8DecodesAsUtf8()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
@@ -93,7 +93,7 @@ void TestNativeNames::validUtf8DecodesAsUtf8()
     QCOMPARE(encodeFileName(text), bytes);
 }
 
-void TestNativeNames::invalidBytesBecomeLoneSurrogates_data()
+void TstNativeNames::invalidBytesBecomeLoneSurrogates_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
@@ -104,14 +104,14 @@ void TestNativeNames::invalidBytesBecomeLoneSurrogates_data()
         << QByteArray("\xC3\xC3\xA9") << QString::fromUtf16(u"\xDCC3\x00E9");
 }
 
-void TestNativeNames::invalidBytesBecomeLoneSurrogates()
+void TstNativeNames::invalidBytesBecomeLoneSurrogates()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decodeFileName(bytes), text);
 }
 
-void TestNativeNames::invalidNamesStayDistinct()
+void TstNativeNames::invalidNamesStayDistinct()
 {
     // A plain UTF-8 decoder turns all of these into U+FFFD: an action on one line would
     // then reach another file, or none.
@@ -125,7 +125,7 @@ void TestNativeNames::invalidNamesStayDistinct()
     QVERIFY(!decodeFileName(names[0]).contains(QChar::ReplacementCharacter));
 }
 
-void TestNativeNames::everyShortByteStringRoundTripsAndStaysDistinct()
+void TstNativeNames::everyShortByteStringRoundTripsAndStaysDistinct()
 {
     QSet<QString> decoded;
     for (int first = 0; first < 256; ++first) {
@@ -140,7 +140,7 @@ void TestNativeNames::everyShortByteStringRoundTripsAndStaysDistinct()
     QCOMPARE(decoded.size(), 256 * 256);
 }
 
-void TestNativeNames::randomByteStringsRoundTrip()
+void TstNativeNames::randomByteStringsRoundTrip()
 {
     // Mostly bytes that lead or continue multi-byte sequences, where the decoder's
     // boundaries matter.
@@ -157,7 +157,7 @@ void TestNativeNames::randomByteStringsRoundTrip()
     }
 }
 
-void TestNativeNames::textWithoutBytes_data()
+void TstNativeNames::textWithoutBytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("lone high surrogate") << QString::fromUtf16(u"DUPONT \xD800");
@@ -168,19 +168,19 @@ void TestNativeNames::textWithoutBytes_data()
     QTest::newRow("swapped pair") << QString::fromUtf16(u"\xDE00\xD83D");
 }
 
-void TestNativeNames::textWithoutBytes()
+void TstNativeNames::textWithoutBytes()
 {
     QFETCH(QString, text);
     QVERIFY(encodeFileName(text).isEmpty());
     QVERIFY(encodePath(u"/tmp/"_qs + text).isEmpty());
 }
 
-void TestNativeNames::encodePathRefusesNul()
+void TstNativeNames::encodePathRefusesNul()
 {
     QCOMPARE(encodePath(u"/tmp/DUPONT"_qs), QByteArray("/tmp/DUPONT"));
     QCOMPARE(encodePath(u"/tmp/Lef\xDCE8vre"_qs), QByteArray("/tmp/Lef\xE8vre"));
     QVERIFY(encodePath(QString::fromUtf16(u"/tmp/a\0/../etc", 14)).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestNativeNames)
+QTEST_GUILESS_MAIN(TstNativeNames)
 #include "tst_native_names.moc"

@@ -76,7 +76,7 @@ CodeMapping mapping(quint64 device, const QByteArray &path, bool readable = true
 
 } // namespace
 
-class TestResidentCode : public QObject
+class TstResidentCode : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ private slots:
     void nothingDoneFromLocalDisk();
 };
 
-void TestResidentCode::networkFileSystems_data()
+void TstResidentCode::networkFileSystems_data()
 {
     QTest::addColumn<qint64>("magic");
     QTest::addColumn<bool>("network");
@@ -115,14 +115,14 @@ void TestResidentCode::networkFileSystems_data()
     QTest::newRow("ntfs3") << qint64(0x7366746e) << false;
 }
 
-void TestResidentCode::networkFileSystems()
+void TstResidentCode::networkFileSystems()
 {
     QFETCH(qint64, magic);
     QFETCH(bool, network);
     QCOMPARE(platform::isNetworkFileSystem(magic), network);
 }
 
-void TestResidentCode::mapsLines_data()
+void TstResidentCode::mapsLines_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("valid");
@@ -177,7 +177,7 @@ void TestResidentCode::mapsLines_data()
     invalid("inode not a number", QByteArray("1000-2000 r-xp 00000000 00:2f x12 /x"));
 }
 
-void TestResidentCode::mapsLines()
+void TstResidentCode::mapsLines()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, valid);
@@ -203,7 +203,7 @@ void TestResidentCode::mapsLines()
     QCOMPARE(mapping->fileBacked(), fileBacked);
 }
 
-void TestResidentCode::mappingsKept_data()
+void TstResidentCode::mappingsKept_data()
 {
     const quint64 share = ::makedev(0, 0x2f);
     const quint64 otherShare = ::makedev(0, 0x31);
@@ -235,7 +235,7 @@ void TestResidentCode::mappingsKept_data()
         << QList<CodeMapping>{empty} << QSet<quint64>{share} << QList<int>{};
 }
 
-void TestResidentCode::mappingsKept()
+void TstResidentCode::mappingsKept()
 {
     QFETCH(QList<CodeMapping>, mappings);
     QFETCH(QSet<quint64>, networkDevices);
@@ -257,7 +257,7 @@ void TestResidentCode::mappingsKept()
 #define SKIP_WITHOUT_REAL_MLOCK()
 #endif
 
-void TestResidentCode::lockedWhenAllowed()
+void TstResidentCode::lockedWhenAllowed()
 {
     SKIP_WITHOUT_REAL_MLOCK();
     if (::geteuid() != 0)
@@ -283,7 +283,7 @@ void TestResidentCode::lockedWhenAllowed()
     QCOMPARE(residency.lockedBytes, bytes);
 }
 
-void TestResidentCode::readInWhenLockingIsRefused()
+void TstResidentCode::readInWhenLockingIsRefused()
 {
     SKIP_WITHOUT_REAL_MLOCK();
     const QList<CodeMapping> mappings = executableMappings();
@@ -310,7 +310,7 @@ void TestResidentCode::readInWhenLockingIsRefused()
     QVERIFY(*readIn);
 }
 
-void TestResidentCode::nothingDoneFromLocalDisk()
+void TstResidentCode::nothingDoneFromLocalDisk()
 {
     struct statfs fileSystem;
     QCOMPARE(::statfs("/proc/self/exe", &fileSystem), 0);
@@ -324,5 +324,5 @@ void TestResidentCode::nothingDoneFromLocalDisk()
         QCOMPARE(lockedKiB(mapping.start), 0);
 }
 
-QTEST_GUILESS_MAIN(TestResidentCode)
+QTEST_GUILESS_MAIN(TstResidentCode)
 #include "tst_resident_code.moc"

@@ -38,7 +38,7 @@ QMap<QByteArray, QByteArray> infoKeys(const QByteArray &text)
 
 } // namespace
 
-class TestTrash : public QObject
+class TstTrash : public QObject
 {
     Q_OBJECT
 
@@ -75,20 +75,20 @@ private:
     QByteArray m_trash;
 };
 
-void TestTrash::init()
+void TstTrash::init()
 {
     m_dir = std::make_unique<TestDir>();
     m_dataHome = std::make_unique<EnvironmentScope>("XDG_DATA_HOME", m_dir->nativePath("data"));
     m_trash = m_dir->nativePath("data/Trash");
 }
 
-void TestTrash::cleanup()
+void TstTrash::cleanup()
 {
     m_dataHome.reset();
     m_dir.reset();
 }
 
-void TestTrash::homeTrashFolder_data()
+void TstTrash::homeTrashFolder_data()
 {
     QTest::addColumn<QByteArray>("dataHome");
     QTest::addColumn<QByteArray>("home");
@@ -103,7 +103,7 @@ void TestTrash::homeTrashFolder_data()
         << QByteArray("data") << QByteArray("/home/marie") << u"/home/marie/.local/share/Trash"_qs;
 }
 
-void TestTrash::homeTrashFolder()
+void TstTrash::homeTrashFolder()
 {
     QFETCH(QByteArray, dataHome);
     QFETCH(QByteArray, home);
@@ -113,7 +113,7 @@ void TestTrash::homeTrashFolder()
     QCOMPARE(platform::homeTrashFolder(), expected);
 }
 
-void TestTrash::infoPathText_data()
+void TstTrash::infoPathText_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("expected");
@@ -133,7 +133,7 @@ void TestTrash::infoPathText_data()
         << QByteArray("patients/DUPONT Marie") << QByteArray("patients/DUPONT%20Marie");
 }
 
-void TestTrash::infoPathText()
+void TstTrash::infoPathText()
 {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, expected);
@@ -141,7 +141,7 @@ void TestTrash::infoPathText()
     QCOMPARE(QByteArray::fromPercentEncoding(expected), path);
 }
 
-void TestTrash::folderGoesToHomeTrash_data()
+void TstTrash::folderGoesToHomeTrash_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("patient") << QByteArray("DUPONT Marie 2019");
@@ -154,7 +154,7 @@ void TestTrash::folderGoesToHomeTrash_data()
     QTest::newRow("not UTF-8") << QByteArray("DUPONT \xe9ric");
 }
 
-void TestTrash::folderGoesToHomeTrash()
+void TstTrash::folderGoesToHomeTrash()
 {
     QFETCH(QByteArray, name);
     m_dir->createFileBytes("patients/" + name + "/compte rendu.txt", "bilan");
@@ -193,7 +193,7 @@ void TestTrash::folderGoesToHomeTrash()
     QVERIFY(deleted <= after);
 }
 
-void TestTrash::trashFoldersAreTheUsersOnly()
+void TstTrash::trashFoldersAreTheUsersOnly()
 {
     m_dir->createDir(u"patients/DUPONT Marie"_qs);
     QCOMPARE(int(platform::moveToTrash(m_dir->filePath(u"patients/DUPONT Marie"_qs)).status),
@@ -209,7 +209,7 @@ void TestTrash::trashFoldersAreTheUsersOnly()
     QCOMPARE(info.st_mode & 0777, 0600u);
 }
 
-void TestTrash::takenNamesGetACounter()
+void TstTrash::takenNamesGetACounter()
 {
     // A name already in files/ without its .trashinfo counts as taken too.
     m_dir->createFile(u"data/Trash/files/MARTIN Paul/orphelin"_qs, "x");
@@ -234,7 +234,7 @@ void TestTrash::takenNamesGetACounter()
     QCOMPARE(entriesOf(m_trash + "/info"), expected);
 }
 
-void TestTrash::longNameFitsWithItsInfo()
+void TstTrash::longNameFitsWithItsInfo()
 {
     // 120 two-byte characters: 240 bytes, too long once ".trashinfo" is added.
     QByteArray name;
@@ -254,7 +254,7 @@ void TestTrash::longNameFitsWithItsInfo()
              m_dir->nativePath("patients/" + name));
 }
 
-void TestTrash::linkTrashedNotItsTarget()
+void TstTrash::linkTrashedNotItsTarget()
 {
     m_dir->createFile(u"patients/DUPONT Marie/note"_qs, "n");
     QVERIFY(::symlink("DUPONT Marie", m_dir->nativePath("patients/lien").constData()) == 0);
@@ -266,7 +266,7 @@ void TestTrash::linkTrashedNotItsTarget()
     QCOMPARE(readFileBytes(m_dir->nativePath("patients/DUPONT Marie/note")), QByteArray("n"));
 }
 
-void TestTrash::missingEntryTouchesNothing()
+void TstTrash::missingEntryTouchesNothing()
 {
     m_dir->createDir(u"patients"_qs);
     for (const QString &path : {m_dir->filePath(u"patients/ABSENT"_qs),
@@ -278,7 +278,7 @@ void TestTrash::missingEntryTouchesNothing()
     QVERIFY(!entryExists(m_dir->nativePath("data")));
 }
 
-void TestTrash::folderHoldingTheTrashIsRefused()
+void TstTrash::folderHoldingTheTrashIsRefused()
 {
     // The trash lies inside the folder: it cannot go into itself.
     m_dir->createFile(u"data/notes"_qs, "n");
@@ -289,7 +289,7 @@ void TestTrash::folderHoldingTheTrashIsRefused()
     QCOMPARE(entriesOf(m_trash + "/info"), QList<QByteArray>());
 }
 
-void TestTrash::infoFolderWithoutWritePermission()
+void TstTrash::infoFolderWithoutWritePermission()
 {
     // Qt's own moveToTrash retries for ever here; this one says no at once.
     m_dir->createFile(u"patients/DUPONT Marie/note"_qs, "n");
@@ -309,7 +309,7 @@ void TestTrash::infoFolderWithoutWritePermission()
     QCOMPARE(entriesOf(m_trash + "/files"), QList<QByteArray>());
 }
 
-void TestTrash::fullDisk()
+void TstTrash::fullDisk()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
@@ -332,7 +332,7 @@ void TestTrash::fullDisk()
     QCOMPARE(entriesOf(root + "/data/Trash/files"), QList<QByteArray>());
 }
 
-void TestTrash::otherVolumeTrash_data()
+void TstTrash::otherVolumeTrash_data()
 {
     QTest::addColumn<QByteArray>("shared");
     QTest::addColumn<QByteArray>("expectedTrash");
@@ -343,7 +343,7 @@ void TestTrash::otherVolumeTrash_data()
     QTest::newRow(".Trash a link: not used") << QByteArray("link") << ".Trash-" + uid;
 }
 
-void TestTrash::otherVolumeTrash()
+void TstTrash::otherVolumeTrash()
 {
     QFETCH(QByteArray, shared);
     QFETCH(QByteArray, expectedTrash);
@@ -378,7 +378,7 @@ void TestTrash::otherVolumeTrash()
         QCOMPARE(entriesOf(top + "/partage"), QList<QByteArray>());
 }
 
-void TestTrash::otherVolumeTrashOfAnotherUserRefused()
+void TstTrash::otherVolumeTrashOfAnotherUserRefused()
 {
     if (::geteuid() != 0)
         QSKIP("needs root to give the trash folder to another user");
@@ -395,7 +395,7 @@ void TestTrash::otherVolumeTrashOfAnotherUserRefused()
     QCOMPARE(entriesOf(top + "/.Trash-0"), QList<QByteArray>());
 }
 
-void TestTrash::readOnlyVolumeRefused()
+void TstTrash::readOnlyVolumeRefused()
 {
     SmallTmpfs volume;
     if (!volume.isMounted())
@@ -410,7 +410,7 @@ void TestTrash::readOnlyVolumeRefused()
     QVERIFY(!entryExists(m_trash));
 }
 
-void TestTrash::volumeTopNotWritableRefused()
+void TstTrash::volumeTopNotWritableRefused()
 {
     // The user may move the folder (its parent is theirs) but may not make a trash at the
     // top of the volume: refused, nothing copied to the home trash, nothing deleted.
@@ -435,7 +435,7 @@ void TestTrash::volumeTopNotWritableRefused()
     QVERIFY(!entryExists(m_trash));
 }
 
-void TestTrash::mountPointRefused()
+void TstTrash::mountPointRefused()
 {
     SmallTmpfs volume;
     if (!volume.isMounted())
@@ -448,5 +448,5 @@ void TestTrash::mountPointRefused()
     QVERIFY(entryExists(top + "/dedans"));
 }
 
-QTEST_GUILESS_MAIN(TestTrash)
+QTEST_GUILESS_MAIN(TstTrash)
 #include "tst_trash.moc"

@@ -22,7 +22,7 @@ bool setMode(const QString &path, mode_t mode)
 
 } // namespace
 
-class TestUserFolders : public QObject
+class TstUserFolders : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void privateFolderWithoutRights();
 };
 
-void TestUserFolders::writableFolder_data()
+void TstUserFolders::writableFolder_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<bool>("writable");
@@ -47,7 +47,7 @@ void TestUserFolders::writableFolder_data()
     QTest::newRow("a folder below a file") << QStringLiteral("file/below") << false;
 }
 
-void TestUserFolders::writableFolder()
+void TstUserFolders::writableFolder()
 {
     QFETCH(QString, relative);
     QFETCH(bool, writable);
@@ -58,7 +58,7 @@ void TestUserFolders::writableFolder()
     QVERIFY(!platform::isWritableFolder(QString()));
 }
 
-void TestUserFolders::folderOfAnotherAccount()
+void TstUserFolders::folderOfAnotherAccount()
 {
     // As /usr/bin is to a user: open to read, closed to write.
     TestDir dir;
@@ -75,7 +75,7 @@ void TestUserFolders::folderOfAnotherAccount()
              std::optional<bool>(true));
 }
 
-void TestUserFolders::home_data()
+void TstUserFolders::home_data()
 {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<bool>("fromVariable");
@@ -85,7 +85,7 @@ void TestUserFolders::home_data()
     QTest::newRow("relative") << QByteArray("marie") << false;
 }
 
-void TestUserFolders::home()
+void TstUserFolders::home()
 {
     QFETCH(QByteArray, variable);
     QFETCH(bool, fromVariable);
@@ -96,7 +96,7 @@ void TestUserFolders::home()
              fromVariable ? QString::fromUtf8(variable) : QFile::decodeName(account->pw_dir));
 }
 
-void TestUserFolders::privateFolderChain()
+void TstUserFolders::privateFolderChain()
 {
     TestDir dir;
     QVERIFY(setMode(dir.path(), 0751));
@@ -113,7 +113,7 @@ void TestUserFolders::privateFolderChain()
     QCOMPARE(dir.permissions(QStringLiteral("a/b/d")), 0700);
 }
 
-void TestUserFolders::privateFolderRefusals_data()
+void TstUserFolders::privateFolderRefusals_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("error");
@@ -122,7 +122,7 @@ void TestUserFolders::privateFolderRefusals_data()
     QTest::newRow("a dangling link") << QStringLiteral("dangling/palvoric") << ENOENT;
 }
 
-void TestUserFolders::privateFolderRefusals()
+void TstUserFolders::privateFolderRefusals()
 {
     QFETCH(QString, relative);
     QFETCH(int, error);
@@ -134,7 +134,7 @@ void TestUserFolders::privateFolderRefusals()
     QCOMPARE(platform::makePrivateFolder(QStringLiteral("relative/palvoric")), EINVAL);
 }
 
-void TestUserFolders::privateFolderWithoutRights()
+void TstUserFolders::privateFolderWithoutRights()
 {
     TestDir dir;
     QVERIFY(setMode(dir.path(), 0755));
@@ -147,5 +147,5 @@ void TestUserFolders::privateFolderWithoutRights()
     QVERIFY(*refused);
 }
 
-QTEST_GUILESS_MAIN(TestUserFolders)
+QTEST_GUILESS_MAIN(TstUserFolders)
 #include "tst_user_folders.moc"

@@ -8,7 +8,7 @@
 #include <elf.h>
 
 // This test program carries the same version section as the program itself.
-class TestVersionSection : public QObject
+class TstVersionSection : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,7 +21,7 @@ private:
     QString copyOfSelf(const std::function<void(QByteArray &)> &damage);
 };
 
-void TestVersionSection::readsOwnExecutable()
+void TstVersionSection::readsOwnExecutable()
 {
     const auto version = platform::readFileVersion(QCoreApplication::applicationFilePath());
     QVERIFY(version.has_value());
@@ -32,7 +32,7 @@ void TestVersionSection::readsOwnExecutable()
              QStringLiteral("%1.%2").arg(PALVORIC_VERSION_MAJOR).arg(PALVORIC_VERSION_MINOR));
 }
 
-QString TestVersionSection::copyOfSelf(const std::function<void(QByteArray &)> &damage)
+QString TstVersionSection::copyOfSelf(const std::function<void(QByteArray &)> &damage)
 {
     QByteArray bytes = readFileBytes(QCoreApplication::applicationFilePath());
     damage(bytes);
@@ -41,7 +41,7 @@ QString TestVersionSection::copyOfSelf(const std::function<void(QByteArray &)> &
     return writeFileBytes(path, bytes) ? path : QString();
 }
 
-void TestVersionSection::noVersion_data()
+void TstVersionSection::noVersion_data()
 {
     QTest::addColumn<QString>("path");
     QVERIFY(m_dir.isValid());
@@ -69,7 +69,7 @@ void TestVersionSection::noVersion_data()
         << copyOfSelf([](QByteArray &b) { b.replace("PALVVER1", "XALVVER1"); });
 }
 
-void TestVersionSection::noVersion()
+void TstVersionSection::noVersion()
 {
     QFETCH(QString, path);
     QVERIFY(!path.isEmpty());
@@ -78,5 +78,5 @@ void TestVersionSection::noVersion()
     QCOMPARE(platform::versionText(version), QStringLiteral("65535.65535"));
 }
 
-QTEST_GUILESS_MAIN(TestVersionSection)
+QTEST_GUILESS_MAIN(TstVersionSection)
 #include "tst_version_section.moc"

@@ -66,7 +66,7 @@ bool referenceMatch(QStringView patternText, QStringView nameText, bool ignoreAc
 
 } // namespace
 
-class TestWildcardMatcher : public QObject
+class TstWildcardMatcher : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private slots:
     void ignoresAccents();
 };
 
-void TestWildcardMatcher::matches_data()
+void TstWildcardMatcher::matches_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
@@ -136,7 +136,7 @@ void TestWildcardMatcher::matches_data()
     QTest::newRow("escaped byte") << u"lef*"_qs << u"Lef\xDCE8vre"_qs << true;
 }
 
-void TestWildcardMatcher::matches()
+void TstWildcardMatcher::matches()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, name);
@@ -145,7 +145,7 @@ void TestWildcardMatcher::matches()
     QCOMPARE(WildcardMatcher(pattern).matches(name), expected);
 }
 
-void TestWildcardMatcher::bytesAgreeWithText_data()
+void TstWildcardMatcher::bytesAgreeWithText_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QByteArray>("name");
@@ -190,7 +190,7 @@ void TestWildcardMatcher::bytesAgreeWithText_data()
         << u"*ne"_qs << QByteArray("H\xC3\xA9l\xC3\xA8ne") << false;
 }
 
-void TestWildcardMatcher::bytesAgreeWithText()
+void TstWildcardMatcher::bytesAgreeWithText()
 {
     QFETCH(QString, pattern);
     QFETCH(QByteArray, name);
@@ -204,7 +204,7 @@ void TestWildcardMatcher::bytesAgreeWithText()
         QCOMPARE(answer == ByteAnswer::Match, expected);
 }
 
-void TestWildcardMatcher::randomPatternsAgreeWithReference()
+void TstWildcardMatcher::randomPatternsAgreeWithReference()
 {
     // Pieces that stress folding, units versus bytes, and star backtracking.
     const QList<QByteArray> namePieces = {"a",
@@ -259,7 +259,7 @@ void TestWildcardMatcher::randomPatternsAgreeWithReference()
     }
 }
 
-void TestWildcardMatcher::starsOnlyMatchEverything_data()
+void TstWildcardMatcher::starsOnlyMatchEverything_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::newRow("one") << u"*"_qs;
@@ -267,7 +267,7 @@ void TestWildcardMatcher::starsOnlyMatchEverything_data()
     QTest::newRow("contains two stars") << u"****"_qs;
 }
 
-void TestWildcardMatcher::starsOnlyMatchEverything()
+void TstWildcardMatcher::starsOnlyMatchEverything()
 {
     QFETCH(QString, pattern);
     const WildcardMatcher matcher(pattern);
@@ -281,7 +281,7 @@ void TestWildcardMatcher::starsOnlyMatchEverything()
     QVERIFY(!WildcardMatcher(u"*?*"_qs).matchesEverything());
 }
 
-void TestWildcardMatcher::manyStarsOnLongNames()
+void TstWildcardMatcher::manyStarsOnLongNames()
 {
     // A recursive matcher takes exponential time here; the walk answers at once.
     const QString pattern = u"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"_qs;
@@ -291,7 +291,7 @@ void TestWildcardMatcher::manyStarsOnLongNames()
     QVERIFY(WildcardMatcher(pattern).matches(QString(name + u'B')));
 }
 
-void TestWildcardMatcher::ignoresAccents_data()
+void TstWildcardMatcher::ignoresAccents_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QByteArray>("name"); // as stored
@@ -342,7 +342,7 @@ void TestWildcardMatcher::ignoresAccents_data()
 
 // With the option, letters match without their diacritics, however the name was
 // written; the raw bytes' answer never contradicts the decoded name's.
-void TestWildcardMatcher::ignoresAccents()
+void TstWildcardMatcher::ignoresAccents()
 {
     QFETCH(QString, pattern);
     QFETCH(QByteArray, name);
@@ -360,5 +360,5 @@ void TestWildcardMatcher::ignoresAccents()
         QCOMPARE(answer == ByteAnswer::Match, expected);
 }
 
-QTEST_GUILESS_MAIN(TestWildcardMatcher)
+QTEST_GUILESS_MAIN(TstWildcardMatcher)
 #include "tst_wildcard_matcher.moc"

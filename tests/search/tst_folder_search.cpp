@@ -20,7 +20,7 @@ QStringList find(const QString &folder, const QString &text, SearchMode mode)
 
 } // namespace
 
-class TestFolderSearch : public QObject
+class TstFolderSearch : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private slots:
     void searchTextLongEnough();
 };
 
-void TestFolderSearch::beginsWithOrContains_data()
+void TstFolderSearch::beginsWithOrContains_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("beginsWith");
@@ -82,7 +82,7 @@ void TestFolderSearch::beginsWithOrContains_data()
         << u"DUPONT Marie/"_qs << true << QStringList{};
 }
 
-void TestFolderSearch::beginsWithOrContains()
+void TstFolderSearch::beginsWithOrContains()
 {
     QFETCH(QString, text);
     QFETCH(bool, beginsWith);
@@ -96,7 +96,7 @@ void TestFolderSearch::beginsWithOrContains()
              expected);
 }
 
-void TestFolderSearch::sortedByLocaleBlindToCase()
+void TstFolderSearch::sortedByLocaleBlindToCase()
 {
     TestDir dir;
     dir.createDirs({u"DUPONT Marie"_qs, u"dupont Léa"_qs, u"DUPONT Jean"_qs, u"Dupont Anne"_qs,
@@ -106,7 +106,7 @@ void TestFolderSearch::sortedByLocaleBlindToCase()
                           u"DUPONT Marie"_qs}));
 }
 
-void TestFolderSearch::unusableStartFolderGivesNothing_data()
+void TstFolderSearch::unusableStartFolderGivesNothing_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::newRow("missing") << u"absent"_qs;
@@ -114,7 +114,7 @@ void TestFolderSearch::unusableStartFolderGivesNothing_data()
     QTest::newRow("empty folder") << u"vide"_qs;
 }
 
-void TestFolderSearch::unusableStartFolderGivesNothing()
+void TstFolderSearch::unusableStartFolderGivesNothing()
 {
     QFETCH(QString, relative);
     TestDir dir;
@@ -127,7 +127,7 @@ void TestFolderSearch::unusableStartFolderGivesNothing()
     }
 }
 
-void TestFolderSearch::unreadableStartFolderGivesNothing()
+void TstFolderSearch::unreadableStartFolderGivesNothing()
 {
     TestDir dir;
     dir.createDir(u"patients/DUPONT Marie"_qs);
@@ -140,7 +140,7 @@ void TestFolderSearch::unreadableStartFolderGivesNothing()
     QVERIFY(*empty);
 }
 
-void TestFolderSearch::trailingSlashGivesSameSearch()
+void TstFolderSearch::trailingSlashGivesSameSearch()
 {
     TestDir dir;
     dir.createDirs({u"patients/DUPONT Marie"_qs, u"patients/DURAND Luc"_qs});
@@ -149,7 +149,7 @@ void TestFolderSearch::trailingSlashGivesSameSearch()
     QCOMPARE(find(dir.filePath(u"patients/"_qs), u"du"_qs, SearchMode::BeginsWith), expected);
 }
 
-void TestFolderSearch::awkwardNamesListedAndSorted()
+void TstFolderSearch::awkwardNamesListedAndSorted()
 {
     const QStringList names = {
         u"DUPONT\nMarie"_qs,     u"DUPONT\tJean"_qs,    u"DU"_qs + QString(253, u'x'),
@@ -165,7 +165,7 @@ void TestFolderSearch::awkwardNamesListedAndSorted()
     QCOMPARE(find(dir.path(), u"DU*"_qs, SearchMode::BeginsWith).size(), names.size());
 }
 
-void TestFolderSearch::accentsIgnoredOnRequest_data()
+void TstFolderSearch::accentsIgnoredOnRequest_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ignoreAccents");
@@ -185,7 +185,7 @@ void TestFolderSearch::accentsIgnoredOnRequest_data()
         << u"HÉLÈNE"_qs << true << QList<QByteArray>{"HELENE Anne", composed, decomposed};
 }
 
-void TestFolderSearch::accentsIgnoredOnRequest()
+void TstFolderSearch::accentsIgnoredOnRequest()
 {
     QFETCH(QString, text);
     QFETCH(bool, ignoreAccents);
@@ -214,7 +214,7 @@ void TestFolderSearch::accentsIgnoredOnRequest()
     QCOMPARE(listed, expected);
 }
 
-void TestFolderSearch::invalidUtf8LineLeadsToItsOwnFile()
+void TstFolderSearch::invalidUtf8LineLeadsToItsOwnFile()
 {
     // A plain UTF-8 decoder shows the first three as the same line; opening that line's
     // path would reach the wrong file, or none.
@@ -240,7 +240,7 @@ void TestFolderSearch::invalidUtf8LineLeadsToItsOwnFile()
     QCOMPARE(reached, expected);
 }
 
-void TestFolderSearch::searchPattern_data()
+void TstFolderSearch::searchPattern_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("beginsWith");
@@ -251,7 +251,7 @@ void TestFolderSearch::searchPattern_data()
     QTest::newRow("not trimmed") << u" du "_qs << false << u"* du *"_qs;
 }
 
-void TestFolderSearch::searchPattern()
+void TstFolderSearch::searchPattern()
 {
     QFETCH(QString, text);
     QFETCH(bool, beginsWith);
@@ -261,7 +261,7 @@ void TestFolderSearch::searchPattern()
         pattern);
 }
 
-void TestFolderSearch::entryPath_data()
+void TstFolderSearch::entryPath_data()
 {
     QTest::addColumn<QString>("startFolder");
     QTest::addColumn<QString>("path");
@@ -271,14 +271,14 @@ void TestFolderSearch::entryPath_data()
     QTest::newRow("empty") << QString() << u"/DUPONT Marie"_qs;
 }
 
-void TestFolderSearch::entryPath()
+void TstFolderSearch::entryPath()
 {
     QFETCH(QString, startFolder);
     QFETCH(QString, path);
     QCOMPARE(search::entryPath(startFolder, u"DUPONT Marie"_qs), path);
 }
 
-void TestFolderSearch::countCaption_data()
+void TstFolderSearch::countCaption_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
@@ -294,7 +294,7 @@ void TestFolderSearch::countCaption_data()
         << 12000 << u"%1%2"_qs << false << u"12000 dossier(s) trouvé(s) contenants \"%1%2\""_qs;
 }
 
-void TestFolderSearch::countCaption()
+void TstFolderSearch::countCaption()
 {
     QFETCH(int, count);
     QFETCH(QString, text);
@@ -305,7 +305,7 @@ void TestFolderSearch::countCaption()
              caption);
 }
 
-void TestFolderSearch::searchTextLongEnough_data()
+void TstFolderSearch::searchTextLongEnough_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("longEnough");
@@ -317,12 +317,12 @@ void TestFolderSearch::searchTextLongEnough_data()
     QTest::newRow("emoji, two code units") << u"\U0001F600"_qs << true;
 }
 
-void TestFolderSearch::searchTextLongEnough()
+void TstFolderSearch::searchTextLongEnough()
 {
     QFETCH(QString, text);
     QFETCH(bool, longEnough);
     QCOMPARE(search::searchTextLongEnough(text), longEnough);
 }
 
-QTEST_GUILESS_MAIN(TestFolderSearch)
+QTEST_GUILESS_MAIN(TstFolderSearch)
 #include "tst_folder_search.moc"

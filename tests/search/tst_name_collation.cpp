@@ -86,7 +86,7 @@ QStringList awkwardNames()
 
 } // namespace
 
-class TestNameCollation : public QObject
+class TstNameCollation : public QObject
 {
     Q_OBJECT
 
@@ -102,7 +102,7 @@ private slots:
     void smallInputs();
 };
 
-void TestNameCollation::caseInsensitiveLocaleOrder()
+void TstNameCollation::caseInsensitiveLocaleOrder()
 {
     QStringList names{u"DUPONT Marie"_qs, u"dupont Léa"_qs, u"DUPONT Jean"_qs};
     sortNames(names, QLocale(u"fr_FR"_qs));
@@ -113,7 +113,7 @@ void TestNameCollation::caseInsensitiveLocaleOrder()
     QVERIFY(byCodePoint != names);
 }
 
-void TestNameCollation::sameAsCollator_data()
+void TstNameCollation::sameAsCollator_data()
 {
     QTest::addColumn<QString>("locale");
     // French first; then locales whose rules the Latin keys cannot write (contractions,
@@ -123,7 +123,7 @@ void TestNameCollation::sameAsCollator_data()
         QTest::newRow(locale) << QString::fromLatin1(locale);
 }
 
-void TestNameCollation::sameAsCollator()
+void TstNameCollation::sameAsCollator()
 {
     QFETCH(QString, locale);
     const QLocale l(locale);
@@ -138,7 +138,7 @@ void TestNameCollation::sameAsCollator()
     }
 }
 
-void TestNameCollation::manyNamesSameAsCollator_data()
+void TstNameCollation::manyNamesSameAsCollator_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("fr_FR, Latin keys") << u"fr_FR"_qs;
@@ -147,7 +147,7 @@ void TestNameCollation::manyNamesSameAsCollator_data()
 
 // A large folder's names, which the keys and the sort share out between two threads: the
 // same order as the collator's, across the two halves.
-void TestNameCollation::manyNamesSameAsCollator()
+void TstNameCollation::manyNamesSameAsCollator()
 {
     QFETCH(QString, locale);
     const QLocale l(locale);
@@ -159,7 +159,7 @@ void TestNameCollation::manyNamesSameAsCollator()
     QCOMPARE(sorted, referenceSort(names, l));
 }
 
-void TestNameCollation::equalNamesFollowCodePoints()
+void TstNameCollation::equalNamesFollowCodePoints()
 {
     QStringList names{u"dupont marie"_qs, u"DUPONT Marie"_qs, u"Dupont Marie"_qs,
                       u"DUPONT MARIE"_qs};
@@ -168,7 +168,7 @@ void TestNameCollation::equalNamesFollowCodePoints()
                                  u"dupont marie"_qs}));
 }
 
-void TestNameCollation::cLocaleSortsAsFrench()
+void TstNameCollation::cLocaleSortsAsFrench()
 {
     QStringList c = frenchNames(500, 3) + awkwardNames();
     QStringList french = c;
@@ -178,7 +178,7 @@ void TestNameCollation::cLocaleSortsAsFrench()
     QCOMPARE(listCollator(QLocale::c()).locale(), QLocale(QLocale::French, QLocale::France));
 }
 
-void TestNameCollation::latinKeysCoverFrenchNames()
+void TstNameCollation::latinKeysCoverFrenchNames()
 {
     // The fast keys are what keeps a large folder's search cheap: French names must get
     // them, other names must be left to the collator.
@@ -199,7 +199,7 @@ void TestNameCollation::latinKeysCoverFrenchNames()
     QVERIFY(!search::LatinSortKeys(listCollator(QLocale(u"fr_CA"_qs))).isUsable());
 }
 
-void TestNameCollation::smallInputs()
+void TstNameCollation::smallInputs()
 {
     QStringList none;
     sortNames(none, QLocale(u"fr_FR"_qs));
@@ -209,5 +209,5 @@ void TestNameCollation::smallInputs()
     QCOMPARE(one, QStringList{u"DUPONT"_qs});
 }
 
-QTEST_GUILESS_MAIN(TestNameCollation)
+QTEST_GUILESS_MAIN(TstNameCollation)
 #include "tst_name_collation.moc"

@@ -6,7 +6,7 @@
 
 using namespace search;
 
-class TestResultFilters : public QObject
+class TstResultFilters : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void pieces();
 };
 
-void TestResultFilters::derivedTexts_data()
+void TstResultFilters::derivedTexts_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("surname");
@@ -60,7 +60,7 @@ void TestResultFilters::derivedTexts_data()
     QTest::newRow("empty") << QString() << QString() << QString() << QString();
 }
 
-void TestResultFilters::derivedTexts()
+void TstResultFilters::derivedTexts()
 {
     QFETCH(QString, line);
     QFETCH(QString, surname);
@@ -74,7 +74,7 @@ void TestResultFilters::derivedTexts()
         QCOMPARE(*derived, firstName);
 }
 
-void TestResultFilters::pieces_data()
+void TstResultFilters::pieces_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("expected");
@@ -89,12 +89,12 @@ void TestResultFilters::pieces_data()
     QTest::newRow("empty") << QString() << QStringList();
 }
 
-void TestResultFilters::pieces()
+void TstResultFilters::pieces()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, expected);
     QCOMPARE(splitPieces(line), expected);
 }
 
-QTEST_GUILESS_MAIN(TestResultFilters)
+QTEST_GUILESS_MAIN(TstResultFilters)
 #include "tst_result_filters.moc"

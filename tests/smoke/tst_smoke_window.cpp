@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestSmokeWindow : public QObject
+class TstSmokeWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -31,7 +31,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestSmokeWindow::initTestCase()
+void TstSmokeWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
@@ -47,7 +47,7 @@ void TestSmokeWindow::initTestCase()
     QVERIFY(applyTheme(*qApp, QString::fromLatin1(kThemeName)));
 }
 
-void TestSmokeWindow::showSearchAndMenu()
+void TstSmokeWindow::showSearchAndMenu()
 {
     ScriptedDesktop desktop;
     MainWindow form(desktop, {});
@@ -136,5 +136,5 @@ void TestSmokeWindow::showSearchAndMenu()
     QVERIFY(desktop.failures().isEmpty());
 }
 
-QTEST_MAIN(TestSmokeWindow)
+QTEST_MAIN(TstSmokeWindow)
 #include "tst_smoke_window.moc"

@@ -51,7 +51,7 @@ ProgramFolderFacts withDefaults(ProgramFolderFacts facts, const QString &default
 
 } // namespace
 
-class TestProgramFolders : public QObject
+class TstProgramFolders : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,12 +82,12 @@ private Q_SLOTS:
     void sharedFolderIsThePracticesToMake();
 };
 
-void TestProgramFolders::cleanup()
+void TstProgramFolders::cleanup()
 {
     platform::overrideExecutablePath(QString());
 }
 
-void TestProgramFolders::rule_data()
+void TstProgramFolders::rule_data()
 {
     QTest::addColumn<ProgramFolderFacts>("facts");
     QTest::addColumn<bool>("portable");
@@ -155,7 +155,7 @@ void TestProgramFolders::rule_data()
         << QStringLiteral("/.local/share/palvoric/") << QStringLiteral("/") << notes;
 }
 
-void TestProgramFolders::rule()
+void TstProgramFolders::rule()
 {
     QFETCH(ProgramFolderFacts, facts);
     QFETCH(bool, portable);
@@ -172,7 +172,7 @@ void TestProgramFolders::rule()
     QCOMPARE(folders.revisionNotesFolder, notesFolder);
 }
 
-void TestProgramFolders::writtenFolders_data()
+void TstProgramFolders::writtenFolders_data()
 {
     QTest::addColumn<ProgramFolderFacts>("facts");
     QTest::addColumn<QStringList>("folders");
@@ -191,14 +191,14 @@ void TestProgramFolders::writtenFolders_data()
         << QStringList{QStringLiteral("/srv/tout/palvoric/")};
 }
 
-void TestProgramFolders::writtenFolders()
+void TstProgramFolders::writtenFolders()
 {
     QFETCH(ProgramFolderFacts, facts);
     QFETCH(QStringList, folders);
     QCOMPARE(programFoldersFor(facts).writtenFolders(), folders);
 }
 
-void TestProgramFolders::nameIgnoringCase_data()
+void TstProgramFolders::nameIgnoringCase_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("found");
@@ -227,7 +227,7 @@ void TestProgramFolders::nameIgnoringCase_data()
     QTest::newRow("empty folder") << QStringList() << QString();
 }
 
-void TestProgramFolders::nameIgnoringCase()
+void TstProgramFolders::nameIgnoringCase()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, found);
@@ -235,7 +235,7 @@ void TestProgramFolders::nameIgnoringCase()
 }
 
 // A settings file copied from a Windows machine keeps the capitals it was given there.
-void TestProgramFolders::settingsFileWhateverItsCapitals()
+void TstProgramFolders::settingsFileWhateverItsCapitals()
 {
     TestDir dir;
     const QString wanted = dir.filePath(QStringLiteral("Palvoric.INI"));
@@ -258,7 +258,7 @@ void TestProgramFolders::settingsFileWhateverItsCapitals()
 
 // The practice's defaults serve installed copies only; the program folder they name
 // takes the history, the logs, the lock and the move records, never the settings.
-void TestProgramFolders::practiceDefaults_data()
+void TstProgramFolders::practiceDefaults_data()
 {
     QTest::addColumn<ProgramFolderFacts>("facts");
     QTest::addColumn<QString>("defaultsFile");
@@ -286,7 +286,7 @@ void TestProgramFolders::practiceDefaults_data()
         << QString() << u"/srv/cabinet/"_qs << false;
 }
 
-void TestProgramFolders::practiceDefaults()
+void TstProgramFolders::practiceDefaults()
 {
     QFETCH(ProgramFolderFacts, facts);
     QFETCH(QString, defaultsFile);
@@ -301,7 +301,7 @@ void TestProgramFolders::practiceDefaults()
     QCOMPARE(folders.writtenFolders().last(), dataFolder);
 }
 
-void TestProgramFolders::defaultsFileCandidates_data()
+void TstProgramFolders::defaultsFileCandidates_data()
 {
     QTest::addColumn<QString>("configDirs");
     QTest::addColumn<QStringList>("candidates");
@@ -317,14 +317,14 @@ void TestProgramFolders::defaultsFileCandidates_data()
     QTest::newRow("nothing absolute: the default") << u"etc:xdg"_qs << QStringList{etc};
 }
 
-void TestProgramFolders::defaultsFileCandidates()
+void TstProgramFolders::defaultsFileCandidates()
 {
     QFETCH(QString, configDirs);
     QFETCH(QStringList, candidates);
     QCOMPARE(store::defaultsFileCandidates(configDirs, QStringLiteral("Palvoric.INI")), candidates);
 }
 
-void TestProgramFolders::factsOfThisCopy()
+void TstProgramFolders::factsOfThisCopy()
 {
     TestDir dir;
     dir.createDir(QStringLiteral("bin"));
@@ -357,7 +357,7 @@ void TestProgramFolders::factsOfThisCopy()
     QVERIFY(currentProgramFolderFacts().inInstallFolder);
 }
 
-void TestProgramFolders::factsReadTheEnvironment()
+void TstProgramFolders::factsReadTheEnvironment()
 {
     const EnvironmentScope home("HOME", "/home/marie");
     const EnvironmentScope config("XDG_CONFIG_HOME", "/srv/conf");
@@ -368,7 +368,7 @@ void TestProgramFolders::factsReadTheEnvironment()
     QCOMPARE(facts.dataHome, QString());
 }
 
-void TestProgramFolders::factsFindThePracticeDefaults()
+void TstProgramFolders::factsFindThePracticeDefaults()
 {
     TestDir dir;
     dir.createDirs({u"first/palvoric"_qs, u"second/palvoric"_qs});
@@ -404,7 +404,7 @@ void TestProgramFolders::factsFindThePracticeDefaults()
 
 // An installed copy given the practice's defaults and a shared program folder still finds
 // the user's own settings file whatever its capitals; the defaults stay apart from it.
-void TestProgramFolders::installedSettingsWhateverTheirCapitalsWithPracticeDefaults()
+void TstProgramFolders::installedSettingsWhateverTheirCapitalsWithPracticeDefaults()
 {
     TestDir dir;
     dir.createDirs({u"home/.config/palvoric"_qs, u"etc/palvoric"_qs, u"shared"_qs});
@@ -432,7 +432,7 @@ void TestProgramFolders::installedSettingsWhateverTheirCapitalsWithPracticeDefau
              QStringLiteral("/srv/dossiers"));
 }
 
-void TestProgramFolders::readOnlyFolderMakesAnInstalledCopy()
+void TstProgramFolders::readOnlyFolderMakesAnInstalledCopy()
 {
     // A folder nobody may write, root included: a file system mounted read-only.
     SmallTmpfs disk;
@@ -454,7 +454,7 @@ void TestProgramFolders::readOnlyFolderMakesAnInstalledCopy()
     QCOMPARE(folders.revisionNotesFolder, disk.path() + QStringLiteral("/share/palvoric/"));
 }
 
-void TestProgramFolders::decisionFollowsTheExecutable()
+void TstProgramFolders::decisionFollowsTheExecutable()
 {
     TestDir dir;
     dir.createDirs({QStringLiteral("a"), QStringLiteral("b")});
@@ -468,7 +468,7 @@ void TestProgramFolders::decisionFollowsTheExecutable()
     QCOMPARE(programFolders().settingsFile, dir.filePath(QStringLiteral("b/Palvoric.INI")));
 }
 
-void TestProgramFolders::installedFoldersAreCreatedPrivate()
+void TstProgramFolders::installedFoldersAreCreatedPrivate()
 {
     TestDir dir;
     dir.createDir(QStringLiteral("home"));
@@ -490,7 +490,7 @@ void TestProgramFolders::installedFoldersAreCreatedPrivate()
     QCOMPARE(readFileBytes(folders.settingsFile), QByteArray("[DOSSIER]\r\n"));
 }
 
-void TestProgramFolders::portableCopyCreatesNothing()
+void TstProgramFolders::portableCopyCreatesNothing()
 {
     TestDir dir;
     const ProgramFolders folders =
@@ -501,7 +501,7 @@ void TestProgramFolders::portableCopyCreatesNothing()
     QCOMPARE(entriesOf(dir.path()), QStringList());
 }
 
-void TestProgramFolders::folderThatCannotBeMadeIsNamed()
+void TstProgramFolders::folderThatCannotBeMadeIsNamed()
 {
     TestDir dir;
     // A file where the data folder's parent should be.
@@ -518,7 +518,7 @@ void TestProgramFolders::folderThatCannotBeMadeIsNamed()
     QCOMPARE(dir.permissions(QStringLiteral("home/.config/palvoric")), 0700);
 }
 
-void TestProgramFolders::sharedFolderIsThePracticesToMake()
+void TstProgramFolders::sharedFolderIsThePracticesToMake()
 {
     TestDir dir;
     dir.createDir(QStringLiteral("home"));
@@ -552,5 +552,5 @@ void TestProgramFolders::sharedFolderIsThePracticesToMake()
     QVERIFY(!entryExists(dir.filePath(QStringLiteral("home/.local"))));
 }
 
-QTEST_GUILESS_MAIN(TestProgramFolders)
+QTEST_GUILESS_MAIN(TstProgramFolders)
 #include "tst_program_folders.moc"
