@@ -17,13 +17,13 @@
 #include "platform/command_line.h"
 #include "platform/exe_identity.h"
 #include "platform/folder_listing.h"
-#include "platform/program_files_lock.h"
 #include "search/folder_search.h"
 #include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/activity_log_writer.h"
 #include "store/form_geometry.h"
 #include "store/ini_file.h"
+#include "store/program_files_change.h"
 #include "store/program_folders.h"
 #include "store/window_settings.h"
 
@@ -263,9 +263,7 @@ void MainWindow::saveSettingsAfterLogs(QDeadlineTimer logsDeadline)
     // The whole sequence at once: another copy of the program closing at the same moment
     // saves before or after it, never in between.
     const QString settingsFile = store::settingsFilePath();
-    const platform::ProgramFilesLock lock(store::programFilesLockPath(settingsFile));
-    if (!lock.isHeld())
-        throw palvoric::UserError(QStringLiteral("Impossible d'écrire dans %1").arg(settingsFile));
+    const store::ProgramFilesChange change(settingsFile);
     store::WindowSettings settings;
     settings.geometry = frameGeometry();
     settings.options = options();

@@ -1,12 +1,11 @@
 #include "search/search_history.h"
 
-#include "errors/system_error_text.h"
 #include "errors/user_error.h"
 #include "platform/atomic_file.h"
 #include "platform/file_contents.h"
-#include "platform/program_files_lock.h"
 #include "store/file_error_cause.h"
 #include "store/ini_file.h"
+#include "store/program_files_change.h"
 #include "store/stored_names.h"
 #include "text/line_escape.h"
 #include "text/text_lines.h"
@@ -125,11 +124,7 @@ QStringList mergeHistory(const QStringList &additions, const QStringList &onDisk
 
 void saveHistory(const QString &path, const QStringList &entries, const HistoryFileState &state)
 {
-    const platform::ProgramFilesLock lock(store::programFilesLockPath(path));
-    if (!lock.isHeld())
-        throw palvoric::UserError(
-            QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                .arg(path, errors::asSentence(errors::systemErrorText(lock.error()))));
+    const store::ProgramFilesChange change(path, store::LockRefusal::CannotCreate);
     QStringList written = entries;
     text::TextEncoding encoding = state.encoding;
     QByteArray bytes;

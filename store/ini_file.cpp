@@ -12,6 +12,7 @@
 #include "store/ini_document.h"
 #include "store/int_conversion.h"
 #include "store/log_index.h"
+#include "store/program_files_change.h"
 #include "store/program_folders.h"
 
 #include <QHash>
@@ -182,27 +183,20 @@ void rewriteWithValues(const QString &path, const QList<IniValue> &values, Growt
         followRewrittenLog(path, written, outcome);
 }
 
-// The lock every change of path is made under: another process's change between the
-// read and the replacement would be lost. The logs are written off the window's thread,
-// and may wait for another workstation.
-void lockOrRefuse(std::optional<platform::ProgramFilesLock> &lock, const QString &path,
-                  Growth growth)
+// The logs are written off the window's thread, and may wait for another workstation.
+std::chrono::milliseconds lockTimeout(Growth growth)
 {
-    if (path.isEmpty())
-        cannotWrite(path);
-    lock.emplace(programFilesLockPath(path), growth == Growth::AppendAtEnd
-                                                 ? platform::ProgramFilesLock::kPatientTimeout
-                                                 : platform::ProgramFilesLock::kDefaultTimeout);
-    if (!lock->isHeld())
-        cannotWrite(path);
+    return growth == Growth::AppendAtEnd ? platform::ProgramFilesLock::kPatientTimeout
+                                         : platform::ProgramFilesLock::kDefaultTimeout;
 }
 
 void writeValue(const QString &section, const QString &key, const QString &value,
                 const QString &file, Growth growth, IniKeyRule rule = IniKeyRule::ReplaceValue)
 {
     const QString path = iniFilePath(file);
-    std::optional<platform::ProgramFilesLock> lock;
-    lockOrRefuse(lock, path, growth);
+    if (path.isEmpty())
+        cannotWrite(path);
+    const ProgramFilesChange change(path, LockRefusal::CannotWrite, lockTimeout(growth));
     AppendOutcome outcome = AppendOutcome::Rewrite;
     if (growth == Growth::AppendAtEnd) {
         outcome = appendInPlace(path, section, key, value, rule);
@@ -232,8 +226,9 @@ void iniWriteString(const QString &section, const QString &key, const QString &v
 void iniWriteStrings(const QList<IniValue> &values, const QString &file)
 {
     const QString path = iniFilePath(file);
-    std::optional<platform::ProgramFilesLock> lock;
-    lockOrRefuse(lock, path, Growth::ReplaceFile);
+    if (path.isEmpty())
+        cannotWrite(path);
+    const ProgramFilesChange change(path);
     rewriteWithValues(path, values, Growth::ReplaceFile, IniKeyRule::ReplaceValue,
                       AppendOutcome::Rewrite);
 }

@@ -1,12 +1,11 @@
 #include "store/tidy_ini_file.h"
 
-#include "errors/system_error_text.h"
 #include "errors/user_error.h"
 #include "platform/atomic_file.h"
 #include "platform/file_contents.h"
-#include "platform/program_files_lock.h"
 #include "store/file_error_cause.h"
 #include "store/ini_file.h"
+#include "store/program_files_change.h"
 #include "text/code_page.h"
 #include "text/text_lines.h"
 
@@ -95,11 +94,7 @@ QStringList tidyLines(const QString &text)
 void tidyIniFile(const QString &file)
 {
     const QString path = iniFilePath(file);
-    const platform::ProgramFilesLock lock(programFilesLockPath(path));
-    if (!lock.isHeld())
-        throw palvoric::UserError(
-            QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                .arg(path, errors::asSentence(errors::systemErrorText(lock.error()))));
+    const ProgramFilesChange change(path, LockRefusal::CannotCreate);
     QByteArray bytes;
     QString cause;
     int error = 0;
