@@ -249,6 +249,9 @@ void TstDesktopNotifications::copyNoticeWithoutNotificationArea()
     QCOMPARE(m_service->notices()[0].body, kCopied);
     QCOMPARE(m_service->notices()[0].expireTimeout, TrayNotice::kBalloonTimeoutMs);
     QVERIFY(!desktop.passingNotice());
+    // The service's number has come back: the next copy's two changes are not merged into
+    // one while the first still waits for it.
+    roundTrip(DesktopNotifications::kService);
 
     // The next copy replaces it (its new title first, then the balloon, as the record
     // changes); the service closing it tells the tray notice.
