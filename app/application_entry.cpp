@@ -11,12 +11,12 @@
 #include "app/theme.h"
 #include "platform/display_platform.h"
 #include "platform/exe_identity.h"
-#include "platform/move_records.h"
 #include "platform/resident_code.h"
 #include "platform/version_section.h"
 #include "search/background_search.h"
 #include "store/ini_file.h"
 #include "store/program_folders.h"
+#include "transfer/move_records.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -121,7 +121,7 @@ int runApplication(int argc, char **argv)
     }
     // And what a run killed in the middle of a move between volumes left: a staging copy,
     // or an original half removed.
-    platform::finishInterruptedMoves(folders.dataFolder);
+    transfer::finishInterruptedMoves(folders.dataFolder);
 
     keepCodeInMemory();
 

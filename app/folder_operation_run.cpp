@@ -63,7 +63,7 @@ FolderOperationRun::Outcome FolderOperationRun::exec(Work work)
 {
     const std::shared_ptr<State> state = m_state;
     std::thread worker([state, work = std::move(work)] {
-        const platform::MoveProgress progress = [state](qint64 done, qint64 total) {
+        const transfer::MoveProgress progress = [state](qint64 done, qint64 total) {
             state->done.store(done);
             state->total.store(total);
             return !state->stop.load();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folder_move.h"
+#include "transfer/folder_move.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -27,7 +27,7 @@ class FolderOperationRun : public QObject
     Q_OBJECT
 public:
     // The work is told how far it is; the function returns false once it is to stop.
-    using Work = std::function<void(const platform::MoveProgress &progress)>;
+    using Work = std::function<void(const transfer::MoveProgress &progress)>;
     enum class Outcome {
         Finished, // the work returned (perhaps early, when asked to stop)
         Left,     // asked to stop, it did not come back: it runs on by itself

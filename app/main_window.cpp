@@ -2,6 +2,7 @@
 
 #include "app/action_search_wait.h"
 #include "app/captioned_panel.h"
+#include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/dialogs.h"
 #include "app/directory_edit.h"
@@ -14,9 +15,8 @@
 #include "app/tray_notice.h"
 #include "app/window_title.h"
 #include "errors/user_error.h"
-#include "platform/command_line.h"
 #include "platform/exe_identity.h"
-#include "platform/folder_listing.h"
+#include "search/folder_listing.h"
 #include "search/folder_search.h"
 #include "search/search_history.h"
 #include "store/activity_log.h"
@@ -128,7 +128,7 @@ void MainWindow::onFirstShow()
     setWindowTitle(mainWindowTitle(QString(), QStringLiteral("dd/mm/yyyy")));
     m_ui.startFolderPanel->setVisible(m_ui.actionShowStartFolder->isChecked());
     setStayOnTop(m_ui.actionStayOnTop->isChecked());
-    m_ui.searchBox->setEditText(platform::commandLineText(m_arguments));
+    m_ui.searchBox->setEditText(commandLineText(m_arguments));
     // As if typed: the window shows at once, whatever the folder takes to answer.
     searchAsTyped();
     m_ui.searchBox->setFocus(Qt::OtherFocusReason);
@@ -497,7 +497,7 @@ void MainWindow::showSearchRunning(const QString &text)
     m_ui.resultPanel->setCaption(search::runningCaption(text));
     m_waitingText = text;
     m_folderWasSilent = false;
-    m_readFailuresBefore = platform::folderReadFailures();
+    m_readFailuresBefore = search::folderReadFailures();
     m_silenceCheck->start();
 }
 
@@ -509,7 +509,7 @@ void MainWindow::checkFolderAnswers()
         m_silenceCheck->stop();
         return;
     }
-    if (platform::folderReadWaiting() >= kFolderSilentAfter) {
+    if (search::folderReadWaiting() >= kFolderSilentAfter) {
         m_folderWasSilent = true;
         m_ui.resultPanel->setCaption(search::silentFolderCaption(m_waitingText));
     }
@@ -521,7 +521,7 @@ void MainWindow::showResult(const QString &text, search::SearchMode mode, QStrin
     // A folder that kept the search waiting, then failed: its server gave up, and the
     // list is not the folder's whole answer.
     const bool unanswered =
-        m_folderWasSilent && platform::folderReadFailures() != m_readFailuresBefore;
+        m_folderWasSilent && search::folderReadFailures() != m_readFailuresBefore;
     m_folderWasSilent = false;
     const auto count = lines.size();
     try {

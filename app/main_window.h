@@ -5,11 +5,11 @@
 #include "app/main_window_ui.h"
 #include "app/result_list_view.h"
 #include "app/start_folder_browse.h"
-#include "platform/folder_move.h"
 #include "search/background_search.h"
 #include "search/search_history.h"
 #include "store/activity_log_writer.h"
 #include "store/window_settings.h"
+#include "transfer/folder_move.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -66,7 +66,7 @@ public:
     // Moves one dropped file into a patient's folder, on a worker: the empty text, or the
     // message for the user (folderops/dropped_files.h).
     using DroppedFileMove = std::function<QString(const QString &source, const QString &target,
-                                                  const platform::MoveProgress &progress)>;
+                                                  const transfer::MoveProgress &progress)>;
     // Dropped files then move through move (tests give a copy as slow as a share this way).
     void replaceDroppedFileMove(DroppedFileMove move) { m_droppedFileMove = std::move(move); }
 

@@ -102,14 +102,14 @@ void MainWindow::nestDraggedFolder(const QPoint &dropPoint)
     const QString recordFolder = store::programFolders().dataFolder;
     FolderOperationRun run(
         this, QStringLiteral("Déplacement de \"%1\"\nvers \"%2\"").arg(source, destination));
-    if (run.exec([=](const platform::MoveProgress &progress) {
+    if (run.exec([=](const transfer::MoveProgress &progress) {
             *moved = folderops::nestFolder(sourcePath, destinationPath, progress, recordFolder);
         }) == FolderOperationRun::Outcome::Left)
         throw palvoric::UserError(leftOperationText());
     // A refused or failed move says why; the list is rebuilt all the same.
     if (!moved->message.isEmpty())
         messageDialog(m_desktop, moved->message,
-                      moved->move.outcome == platform::MoveResult::Outcome::Failed
+                      moved->move.outcome == transfer::MoveResult::Outcome::Failed
                           ? Desktop::DialogKind::Error
                           : Desktop::DialogKind::Warning,
                       Desktop::Button::Ok);
@@ -141,7 +141,7 @@ void MainWindow::moveDroppedFiles(const QPoint &position, const QStringList &pat
                                          .arg(folderops::droppedItemName(path), target));
         const DroppedFileMove move =
             m_droppedFileMove ? m_droppedFileMove : DroppedFileMove(&folderops::moveDroppedFile);
-        if (run.exec([=](const platform::MoveProgress &progress) {
+        if (run.exec([=](const transfer::MoveProgress &progress) {
                 *failure = move(path, target, progress);
             }) == FolderOperationRun::Outcome::Left)
             throw palvoric::UserError(leftOperationText());

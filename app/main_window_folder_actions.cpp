@@ -88,7 +88,7 @@ folderops::Opening checkOffWindowThread(QWidget *window, const QString &name,
     const auto result =
         std::make_shared<std::atomic<folderops::Opening>>(folderops::Opening::Unreachable);
     FolderOperationRun run(window, QStringLiteral("Ouverture de \"%1\"").arg(name));
-    if (run.exec([result, check = std::move(check)](const platform::MoveProgress &) {
+    if (run.exec([result, check = std::move(check)](const transfer::MoveProgress &) {
             result->store(check());
         }) == FolderOperationRun::Outcome::Left)
         return folderops::Opening::Unreachable;
@@ -204,7 +204,7 @@ void MainWindow::trashCurrentFolder()
     if (isEntryName(entry)) {
         const QString path = search::entryPath(startFolder(), entry);
         FolderOperationRun run(this, QStringLiteral("Envoi de \"%1\" à la corbeille").arg(entry));
-        if (run.exec([result, path](const platform::MoveProgress &) {
+        if (run.exec([result, path](const transfer::MoveProgress &) {
                 *result = folderops::recycleFolder(path);
             }) == FolderOperationRun::Outcome::Left)
             throw palvoric::UserError(leftOperationText());

@@ -1,7 +1,7 @@
 #include "app/window_title.h"
 
+#include "app/locale_texts.h"
 #include "platform/exe_identity.h"
-#include "platform/locale_texts.h"
 #include "platform/version_section.h"
 
 #include <QDateTime>
@@ -30,7 +30,7 @@ QString exeDateTextOf(const QString &exePath, const QString &pattern, const QLoc
     const QDateTime modified = info.lastModified().toLocalTime();
     if (!modified.isValid())
         return QString();
-    return platform::formatDatePattern(modified.date(), pattern, locale);
+    return formatDatePattern(modified.date(), pattern, locale);
 }
 
 namespace {

@@ -8,10 +8,10 @@
 #include "bench/floor_enumeration.h"
 #include "bench/keystroke_path.h"
 #include "bench/timing.h"
-#include "platform/folder_listing.h"
 #include "platform/native_names.h"
-#include "platform/wildcard_matcher.h"
+#include "search/folder_listing.h"
 #include "search/folder_search.h"
+#include "search/wildcard_matcher.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,7 +88,7 @@ Figures measure(const QString &folder, const Case &c, KeystrokePath &path, int r
 {
     const QByteArray nativeFolder = platform::encodePath(folder);
     const search::SearchRequest request = requestFor(folder, c);
-    const platform::WildcardMatcher matcher = search::searchMatcher(request);
+    const search::WildcardMatcher matcher = search::searchMatcher(request);
     const QString lsGrep =
         u"ls -f %1 | grep -i -e %2 >/dev/null"_qs.arg(quoted(folder), quoted(c.grepPattern));
     const QString find = u"find %1 -mindepth 1 -maxdepth 1 -iname %2 >/dev/null"_qs.arg(
@@ -103,7 +103,7 @@ Figures measure(const QString &folder, const Case &c, KeystrokePath &path, int r
     Figures figures;
     for (int round = -1; round < rounds; ++round) { // round -1 warms the caches
         floor.push_back(millisecondsOf([&] { countFolderEntries(nativeFolder.constData()); }));
-        listing.push_back(millisecondsOf([&] { platform::listFolder(folder, matcher); }));
+        listing.push_back(millisecondsOf([&] { search::listFolder(folder, matcher); }));
         core.push_back(
             millisecondsOf([&] { figures.matches = search::findEntries(request).size(); }));
         keystroke.push_back(millisecondsOf([&] { path.search(); }));

@@ -7,4 +7,7 @@ function(palvoric_module name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${M_DEPENDS})
+    # For the check that a module includes only the modules it links (tests/layout/).
+    string(JOIN "," depends ${M_DEPENDS})
+    set_property(GLOBAL APPEND PROPERTY palvoric_module_links "${name}:${depends}")
 endfunction()

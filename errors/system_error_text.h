@@ -14,7 +14,7 @@ QString systemErrorText(int error);
 QString asSentence(const QString &phrase);
 
 // Why a program file at path is refused when a symbolic link in its place belongs to
-// another account (platform/trusted_links.h): a sentence of its own, to follow the
+// another account (files/trusted_links.h): a sentence of its own, to follow the
 // message that says what could not be done.
 QString untrustedLinkText(const QString &path);
 

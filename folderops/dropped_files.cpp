@@ -2,7 +2,7 @@
 
 #include "errors/system_error_text.h"
 #include "folderops/folder_nesting.h"
-#include "platform/file_copy.h"
+#include "transfer/file_copy.h"
 
 #include <QFileInfo>
 
@@ -32,15 +32,15 @@ QString droppedItemName(const QString &path)
 }
 
 QString moveDroppedFile(const QString &source, const QString &target,
-                        const platform::MoveProgress &progress)
+                        const transfer::MoveProgress &progress)
 {
     const QString name = droppedItemName(source);
     const QString destination = target + u'/' + name;
     // What copies killed midway left in the folder goes first.
-    platform::removeLeftoverCopies(target);
+    transfer::removeLeftoverCopies(target);
     int error = 0;
-    platform::CopiedFile copied;
-    platform::CopyProgress copyProgress;
+    transfer::CopiedFile copied;
+    transfer::CopyProgress copyProgress;
     if (progress) {
         const qint64 size = QFileInfo(source).size();
         copyProgress = [&progress, size, done = qint64(0)](qint64 bytes) mutable {
@@ -48,11 +48,11 @@ QString moveDroppedFile(const QString &source, const QString &target,
             return progress(done, size);
         };
     }
-    if (platform::copyOneFile(source, destination, &error, &copied, copyProgress)) {
+    if (transfer::copyOneFile(source, destination, &error, &copied, copyProgress)) {
         // The copy is whole and on the disk; a failed deletion leaves the file in both
         // places, which loses nothing. An original written or replaced during the copy
         // holds what the copy lacks: it stays.
-        if (platform::deleteCopiedFile(source, copied) == ESTALE)
+        if (transfer::deleteCopiedFile(source, copied) == ESTALE)
             return QStringLiteral("\"%1\" a été copié, mais l'original a changé pendant la "
                                   "copie : \"%1\" conservé à son emplacement.")
                 .arg(shortenedPath(name));

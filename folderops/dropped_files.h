@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folder_move.h"
+#include "transfer/folder_move.h"
 
 #include <QString>
 
@@ -25,6 +25,6 @@ QString droppedItemName(const QString &path);
 // bytes copied of the file's size; when it returns false the copy stops, nothing of it
 // remains, the item stays where it was and the text is empty.
 QString moveDroppedFile(const QString &source, const QString &target,
-                        const platform::MoveProgress &progress = {});
+                        const transfer::MoveProgress &progress = {});
 
 } // namespace folderops

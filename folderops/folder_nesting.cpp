@@ -1,13 +1,13 @@
 #include "folderops/folder_nesting.h"
 
 #include "errors/system_error_text.h"
-#include "platform/move_records.h"
+#include "transfer/move_records.h"
 
 namespace folderops {
 
 namespace {
 
-using Reason = platform::MoveResult::Reason;
+using Reason = transfer::MoveResult::Reason;
 
 // The name a message shows: the last part of the path, shortened.
 QString lastPart(QString path)
@@ -68,16 +68,16 @@ QString shortenedPath(const QString &path)
 }
 
 NestingResult nestFolder(const QString &sourcePath, const QString &destinationFolder,
-                         const platform::MoveProgress &progress, const QString &recordFolder)
+                         const transfer::MoveProgress &progress, const QString &recordFolder)
 {
-    platform::finishInterruptedMoves(recordFolder);
+    transfer::finishInterruptedMoves(recordFolder);
     NestingResult nested;
-    nested.move = platform::moveFolderInto(sourcePath, destinationFolder, progress, recordFolder);
+    nested.move = transfer::moveFolderInto(sourcePath, destinationFolder, progress, recordFolder);
     nested.message = nestingMessage(nested.move, sourcePath, destinationFolder);
     return nested;
 }
 
-QString nestingMessage(const platform::MoveResult &move, const QString &sourcePath,
+QString nestingMessage(const transfer::MoveResult &move, const QString &sourcePath,
                        const QString &destinationFolder)
 {
     const QString source = lastPart(sourcePath);

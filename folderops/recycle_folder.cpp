@@ -1,7 +1,7 @@
 #include "folderops/recycle_folder.h"
 
 #include "errors/system_error_text.h"
-#include "platform/trash.h"
+#include "transfer/trash.h"
 
 #include <cerrno>
 
@@ -9,9 +9,9 @@ namespace folderops {
 
 namespace {
 
-QString refusalReason(const platform::TrashOutcome &trashed)
+QString refusalReason(const transfer::TrashOutcome &trashed)
 {
-    using Status = platform::TrashOutcome::Status;
+    using Status = transfer::TrashOutcome::Status;
     if (trashed.status == Status::NoTrash) {
         switch (trashed.error) {
         case EROFS:
@@ -40,8 +40,8 @@ QString refusalReason(const platform::TrashOutcome &trashed)
 
 RecycleResult recycleFolder(const QString &path)
 {
-    using Status = platform::TrashOutcome::Status;
-    const platform::TrashOutcome trashed = platform::moveToTrash(path);
+    using Status = transfer::TrashOutcome::Status;
+    const transfer::TrashOutcome trashed = transfer::moveToTrash(path);
     RecycleResult result;
     switch (trashed.status) {
     case Status::Trashed:

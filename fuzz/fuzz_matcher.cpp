@@ -6,14 +6,14 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/native_names.h"
-#include "platform/wildcard_matcher.h"
+#include "search/wildcard_matcher.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 
-using platform::WildcardMatcher;
+using search::WildcardMatcher;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,7 +1,5 @@
 #include "platform/process_identity.h"
 
-#include "platform/file_contents.h"
-
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
@@ -15,12 +13,20 @@ namespace platform {
 
 namespace {
 
+// A small file the kernel or the system keeps on this machine, read whole; empty when it
+// cannot be read.
+QByteArray readSystemFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 // The first line of a small system file, reduced to the characters an identity keeps.
 QByteArray systemIdentity(const char *path)
 {
-    QByteArray bytes;
-    if (readFileContents(QString::fromLatin1(path), &bytes) != ReadStatus::Ok)
-        return {};
+    const QByteArray bytes = readSystemFile(QString::fromLatin1(path));
     QByteArray kept;
     for (const char c : bytes.left(bytes.indexOf('\n'))) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -92,9 +98,7 @@ std::optional<quint64> processStartTime(qint64 pid)
 {
     if (pid <= 0 || pid > INT_MAX)
         return std::nullopt;
-    QByteArray stat;
-    if (readFileContents(QStringLiteral("/proc/%1/stat").arg(pid), &stat) != ReadStatus::Ok)
-        return std::nullopt;
+    const QByteArray stat = readSystemFile(QStringLiteral("/proc/%1/stat").arg(pid));
     // The command name in parentheses may hold spaces and parentheses: the fields are
     // counted after its last ')'. The start time is the 22nd field, the 20th after it.
     const qsizetype close = stat.lastIndexOf(')');

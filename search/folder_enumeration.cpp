@@ -1,7 +1,7 @@
 #include "search/folder_enumeration.h"
 
-#include "platform/wildcard_matcher.h"
 #include "search/name_collation.h"
+#include "search/wildcard_matcher.h"
 
 namespace search {
 
@@ -31,7 +31,7 @@ bool FolderEnumeration::readMore()
         m_hook(m_readCount);
     ++m_readCount;
     Read read;
-    read.bytes.reset(new char[platform::FolderReader::kReadSize]);
+    read.bytes.reset(new char[search::FolderReader::kReadSize]);
     read.filled = m_reader.read(read.bytes.get());
     m_lastRead = std::chrono::steady_clock::now();
     if (read.filled <= 0)
@@ -40,16 +40,16 @@ bool FolderEnumeration::readMore()
     return true;
 }
 
-qsizetype FolderEnumeration::collect(qsizetype firstRead, const platform::WildcardMatcher &matcher,
+qsizetype FolderEnumeration::collect(qsizetype firstRead, const search::WildcardMatcher &matcher,
                                      QStringList &names)
 {
     QString decoded;
     for (auto read = m_reads.begin() + firstRead; read != m_reads.end(); ++read) {
         size_t index = 0;
-        platform::FolderReader::forEachEntry(
+        search::FolderReader::forEachEntry(
             read->bytes.get(), read->filled, [&](QByteArrayView name, unsigned char entryType) {
                 const size_t entry = index++;
-                if (!platform::nameMatches(matcher, name, decoded))
+                if (!search::nameMatches(matcher, name, decoded))
                     return;
                 if (read->marks.size() <= entry)
                     read->marks.resize(entry + 1, Unknown);
@@ -66,7 +66,7 @@ qsizetype FolderEnumeration::collect(qsizetype firstRead, const platform::Wildca
 QStringList matchingEntries(FolderEnumeration &enumeration, const SearchRequest &request,
                             const std::atomic<bool> &cancelled)
 {
-    const platform::WildcardMatcher matcher = searchMatcher(request);
+    const search::WildcardMatcher matcher = searchMatcher(request);
     QStringList names;
     qsizetype collected = 0;
     for (;;) {

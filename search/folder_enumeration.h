@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folder_listing.h"
+#include "search/folder_listing.h"
 #include "search/folder_search.h"
 
 #include <QString>
@@ -14,11 +14,9 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
-class WildcardMatcher;
-}
-
 namespace search {
+
+class WildcardMatcher;
 
 // One reading of a start folder, with what it has read so far: the system's answers are
 // kept as they came, so that a text typed while a slow folder (a share) is being read
@@ -50,7 +48,7 @@ public:
     // Appends to names the entries of the reads kept from the read firstRead on that
     // matcher lists (as listFolder would); returns the number of reads kept, where the
     // next call starts.
-    qsizetype collect(qsizetype firstRead, const platform::WildcardMatcher &matcher,
+    qsizetype collect(qsizetype firstRead, const search::WildcardMatcher &matcher,
                       QStringList &names);
 
 private:
@@ -65,7 +63,7 @@ private:
 
     QString m_folder;
     ReadHook m_hook;
-    platform::FolderReader m_reader;
+    search::FolderReader m_reader;
     std::vector<Read> m_reads;
     int m_readCount = 0;
     std::chrono::steady_clock::time_point m_lastRead;

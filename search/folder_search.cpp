@@ -1,9 +1,9 @@
 #include "search/folder_search.h"
 
-#include "platform/folder_listing.h"
-#include "platform/wildcard_matcher.h"
 #include "search/folder_enumeration.h"
+#include "search/folder_listing.h"
 #include "search/name_collation.h"
+#include "search/wildcard_matcher.h"
 
 namespace search {
 
@@ -32,12 +32,11 @@ QStringList findEntries(const QString &startFolder, const QString &text, SearchM
     return findEntries(request, cancelled);
 }
 
-platform::WildcardMatcher searchMatcher(const SearchRequest &request)
+search::WildcardMatcher searchMatcher(const SearchRequest &request)
 {
-    return platform::WildcardMatcher(searchPattern(request.text, request.mode),
-                                     request.ignoreAccents
-                                         ? platform::WildcardMatcher::Accents::Ignored
-                                         : platform::WildcardMatcher::Accents::Kept);
+    return search::WildcardMatcher(searchPattern(request.text, request.mode),
+                                   request.ignoreAccents ? search::WildcardMatcher::Accents::Ignored
+                                                         : search::WildcardMatcher::Accents::Kept);
 }
 
 QStringList findEntries(const SearchRequest &request, const std::atomic<bool> *cancelled)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wildcard_matcher.h"
+#include "search/wildcard_matcher.h"
 
 #include <QLocale>
 #include <QString>
@@ -35,7 +35,7 @@ struct SearchRequest
 QString searchPattern(const QString &text, SearchMode mode);
 
 // The matcher a request's search uses on the names of its folder.
-platform::WildcardMatcher searchMatcher(const SearchRequest &request);
+search::WildcardMatcher searchMatcher(const SearchRequest &request);
 
 // The full path of a line of the list: the start folder, "/" unless it already ends
 // with one, then the line. An empty start folder thus stands for "/".

@@ -1,8 +1,8 @@
 #include "search/search_history.h"
 
 #include "errors/user_error.h"
-#include "platform/atomic_file.h"
-#include "platform/file_contents.h"
+#include "files/atomic_file.h"
+#include "files/file_contents.h"
 #include "store/file_error_cause.h"
 #include "store/ini_file.h"
 #include "store/program_files_change.h"
@@ -88,14 +88,14 @@ void loadHistory(const QString &path, QStringList &entries, HistoryFileState &st
     QByteArray bytes;
     QString cause;
     int error = 0;
-    switch (platform::readFileContentsSettled(path, &bytes, &cause, &error)) {
-    case platform::ReadStatus::Missing:
+    switch (files::readFileContentsSettled(path, &bytes, &cause, &error)) {
+    case files::ReadStatus::Missing:
         return;
-    case platform::ReadStatus::Failed:
+    case files::ReadStatus::Failed:
         state.unreadable = true;
         throw palvoric::UserError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
                                       .arg(path, store::fileErrorCause(path, error, cause)));
-    case platform::ReadStatus::Ok:
+    case files::ReadStatus::Ok:
         break;
     }
     entries = decodeHistory(bytes, &state.encoding);
@@ -128,8 +128,8 @@ void saveHistory(const QString &path, const QStringList &entries, const HistoryF
     QStringList written = entries;
     text::TextEncoding encoding = state.encoding;
     QByteArray bytes;
-    switch (platform::readFileContents(path, &bytes)) {
-    case platform::ReadStatus::Ok: {
+    switch (files::readFileContents(path, &bytes)) {
+    case files::ReadStatus::Ok: {
         QStringList additions;
         for (const QString &entry : entries) {
             if (!holds(state.loaded, entry))
@@ -138,13 +138,13 @@ void saveHistory(const QString &path, const QStringList &entries, const HistoryF
         written = mergeHistory(additions, decodeHistory(bytes, &encoding));
         break;
     }
-    case platform::ReadStatus::Missing:
-    case platform::ReadStatus::Failed:
+    case files::ReadStatus::Missing:
+    case files::ReadStatus::Failed:
         break;
     }
     QString cause;
     int error = 0;
-    if (!platform::writeFileAtomically(path, encodeHistory(written, encoding), &cause, &error))
+    if (!files::writeFileAtomically(path, encodeHistory(written, encoding), &cause, &error))
         throw palvoric::UserError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
                                       .arg(path, store::fileErrorCause(path, error, cause)));
 }

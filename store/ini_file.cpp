@@ -4,11 +4,11 @@
 
 #include "errors/system_error_text.h"
 #include "errors/user_error.h"
-#include "platform/atomic_file.h"
-#include "platform/file_contents.h"
-#include "platform/growing_file.h"
-#include "platform/program_files_lock.h"
-#include "platform/trusted_links.h"
+#include "files/atomic_file.h"
+#include "files/file_contents.h"
+#include "files/growing_file.h"
+#include "files/program_files_lock.h"
+#include "files/trusted_links.h"
 #include "store/ini_document.h"
 #include "store/int_conversion.h"
 #include "store/log_index.h"
@@ -40,7 +40,7 @@ QString cutToReadLimit(QString text)
 [[noreturn]] void cannotWrite(const QString &path, int error = 0)
 {
     QString message = QStringLiteral("Impossible d'écrire dans %1").arg(path);
-    if (error == platform::kUntrustedLinkError)
+    if (error == files::kUntrustedLinkError)
         message += QStringLiteral(". ") + errors::untrustedLinkText(path);
     throw palvoric::UserError(message);
 }
@@ -79,10 +79,10 @@ QHash<QString, LogIndex> &logIndexes()
 // Brings the index up to date with the file: reads only what was added since the index
 // last saw it, when the file is the same one and still holds what it held; else reads it
 // whole. False when the file cannot be read.
-bool followFile(LogIndex &index, const platform::GrowingFile &file)
+bool followFile(LogIndex &index, const files::GrowingFile &file)
 {
-    const platform::FileState &now = file.state();
-    const platform::FileState &known = index.state();
+    const files::FileState &now = file.state();
+    const files::FileState &known = index.state();
     if (!index.isEmpty() && now.device == known.device && now.inode == known.inode &&
         now.size >= known.size) {
         // The last bytes read must still be there: a change in place within the clock's
@@ -113,7 +113,7 @@ enum class AppendOutcome {
 AppendOutcome appendInPlace(const QString &path, const QString &section, const QString &key,
                             const QString &value, IniKeyRule rule)
 {
-    std::optional<platform::GrowingFile> file = platform::GrowingFile::open(path);
+    std::optional<files::GrowingFile> file = files::GrowingFile::open(path);
     if (!file)
         return AppendOutcome::Rewrite;
     const QMutexLocker locker(&logIndexesMutex);
@@ -140,7 +140,7 @@ AppendOutcome appendInPlace(const QString &path, const QString &section, const Q
 // appended without reading the file again.
 void followRewrittenLog(const QString &path, const QByteArray &bytes, AppendOutcome outcome)
 {
-    const std::optional<platform::GrowingFile> file = platform::GrowingFile::open(path);
+    const std::optional<files::GrowingFile> file = files::GrowingFile::open(path);
     const QMutexLocker locker(&logIndexesMutex);
     LogIndex &index = logIndexes()[path];
     if (!file || file->state().size != bytes.size())
@@ -159,13 +159,13 @@ void rewriteWithValues(const QString &path, const QList<IniValue> &values, Growt
     QByteArray bytes;
     IniDocument document;
     int error = 0;
-    switch (platform::readFileContentsSettled(path, &bytes, nullptr, &error)) {
-    case platform::ReadStatus::Ok:
+    switch (files::readFileContentsSettled(path, &bytes, nullptr, &error)) {
+    case files::ReadStatus::Ok:
         document = IniDocument::fromBytes(bytes);
         break;
-    case platform::ReadStatus::Missing:
+    case files::ReadStatus::Missing:
         break;
-    case platform::ReadStatus::Failed:
+    case files::ReadStatus::Failed:
         // Writing without the old content would lose it.
         cannotWrite(path, error);
     }
@@ -177,7 +177,7 @@ void rewriteWithValues(const QString &path, const QList<IniValue> &values, Growt
     if (!changed)
         return;
     const QByteArray written = document.toBytes();
-    if (!platform::writeFileAtomically(path, written, nullptr, &error))
+    if (!files::writeFileAtomically(path, written, nullptr, &error))
         cannotWrite(path, error);
     if (growth == Growth::AppendAtEnd)
         followRewrittenLog(path, written, outcome);
@@ -186,8 +186,8 @@ void rewriteWithValues(const QString &path, const QList<IniValue> &values, Growt
 // The logs are written off the window's thread, and may wait for another workstation.
 std::chrono::milliseconds lockTimeout(Growth growth)
 {
-    return growth == Growth::AppendAtEnd ? platform::ProgramFilesLock::kPatientTimeout
-                                         : platform::ProgramFilesLock::kDefaultTimeout;
+    return growth == Growth::AppendAtEnd ? files::ProgramFilesLock::kPatientTimeout
+                                         : files::ProgramFilesLock::kDefaultTimeout;
 }
 
 void writeValue(const QString &section, const QString &key, const QString &value,
@@ -211,10 +211,10 @@ void writeValue(const QString &section, const QString &key, const QString &value
 int removeLeftoverSaves(const QString &folder, std::chrono::milliseconds timeout)
 {
     const QString path = folder.endsWith(u'/') ? folder : folder + u'/';
-    const platform::ProgramFilesLock lock(programFilesLockPath(path), timeout);
+    const files::ProgramFilesLock lock(programFilesLockPath(path), timeout);
     if (!lock.isHeld())
         return 0;
-    return platform::removeStaleTemporaries(folder);
+    return files::removeStaleTemporaries(folder);
 }
 
 void iniWriteString(const QString &section, const QString &key, const QString &value,
@@ -249,7 +249,7 @@ QString iniReadString(const QString &section, const QString &key, const QString 
                       const QString &file)
 {
     QByteArray bytes;
-    if (platform::readFileContentsSettled(iniFilePath(file), &bytes) != platform::ReadStatus::Ok)
+    if (files::readFileContentsSettled(iniFilePath(file), &bytes) != files::ReadStatus::Ok)
         return cutToReadLimit(defaultValue);
     const auto value = IniDocument::fromBytes(bytes).value(section, key);
     return cutToReadLimit(value ? *value : defaultValue);

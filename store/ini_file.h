@@ -6,7 +6,7 @@
 #include <chrono>
 
 // The one-call INI operations of the whole program. Each one reads the file afresh and,
-// for a write, replaces it in one step (platform/atomic_file.h): nothing is kept open or
+// for a write, replaces it in one step (files/atomic_file.h): nothing is kept open or
 // cached between calls. An empty file path means the settings file (settingsFilePath()).
 namespace store {
 
@@ -17,12 +17,12 @@ QString iniFilePath(const QString &file);
 // user's configuration folder. When no file has that exact name, a file whose name differs
 // from it by its capitals alone is the settings file (existingPathIgnoringCase()).
 QString settingsFilePath();
-// The lock file of the folder that holds file (platform/program_files_lock.h): every
+// The lock file of the folder that holds file (files/program_files_lock.h): every
 // change of one of the program's files is made under it.
 QString programFilesLockPath(const QString &file);
 
 // Removes from folder the temporary files of saves that a killed run left behind
-// (platform/atomic_file.h), under the lock of folder's program files: a save that
+// (files/atomic_file.h), under the lock of folder's program files: a save that
 // another workstation sharing the folder is making right now holds the lock, and its
 // temporary file is not taken for a leftover. Does nothing when the lock cannot be had
 // within timeout. Returns how many files were removed.
@@ -35,7 +35,7 @@ constexpr qsizetype kIniReadLimit = 2047;
 // Stores value under section and key (see IniDocument for where it goes); a missing file
 // is created. Raises palvoric::UserError "Impossible d'écrire dans <path>" when the file
 // cannot be read back or written, followed by the reason when another account's link
-// stands in its place (platform/trusted_links.h); the file then keeps its former content.
+// stands in its place (files/trusted_links.h); the file then keeps its former content.
 void iniWriteString(const QString &section, const QString &key, const QString &value,
                     const QString &file = QString());
 

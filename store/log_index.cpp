@@ -54,7 +54,7 @@ bool isUtf8(QByteArrayView bytes)
 
 } // namespace
 
-void LogIndex::reset(QByteArrayView bytes, const platform::FileState &state)
+void LogIndex::reset(QByteArrayView bytes, const files::FileState &state)
 {
     clear();
     m_indexed = true;
@@ -96,7 +96,7 @@ void LogIndex::reset(QByteArrayView bytes, const platform::FileState &state)
     scan(body);
 }
 
-bool LogIndex::extend(QByteArrayView added, const platform::FileState &state)
+bool LogIndex::extend(QByteArrayView added, const files::FileState &state)
 {
     if (!m_indexed || !m_readable || !m_endsWithLineEnd)
         return false;
@@ -181,7 +181,7 @@ bool LogIndex::changeLeavesIndexValid(const QString &section) const
     return count > 1 || (count == 1 && m_lastHeader != wanted);
 }
 
-void LogIndex::rebase(QByteArrayView bytes, const platform::FileState &state)
+void LogIndex::rebase(QByteArrayView bytes, const files::FileState &state)
 {
     m_state = state;
     m_tail.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_state.h"
+#include "files/file_state.h"
 #include "store/ini_names.h"
 #include "text/code_page.h"
 
@@ -22,15 +22,15 @@ class LogIndex
 {
 public:
     // Reads the whole file, as it is in state.
-    void reset(QByteArrayView bytes, const platform::FileState &state);
+    void reset(QByteArrayView bytes, const files::FileState &state);
     // Reads what was added at the end of the file since (its bytes from the indexed size
     // on), the file being now in state. False when the index cannot follow (the file had
     // no final line end, or what was added changes how the whole file reads): reset it.
-    bool extend(QByteArrayView added, const platform::FileState &state);
+    bool extend(QByteArrayView added, const files::FileState &state);
     void clear() { *this = LogIndex(); }
 
     bool isEmpty() const { return !m_indexed; }
-    const platform::FileState &state() const { return m_state; }
+    const files::FileState &state() const { return m_state; }
     // The last bytes read (up to 64), to check that the file still holds them.
     QByteArrayView tail() const { return m_tail; }
 
@@ -51,7 +51,7 @@ public:
     // rewritten file through rebase(), without reading it again.
     bool changeLeavesIndexValid(const QString &section) const;
     // The file was rewritten with such a change: bytes is its new content, in state.
-    void rebase(QByteArrayView bytes, const platform::FileState &state);
+    void rebase(QByteArrayView bytes, const files::FileState &state);
 
 private:
     void scan(QByteArrayView bytes);
@@ -69,7 +69,7 @@ private:
     QString m_lastHeader;          // folded
     QByteArray m_lastSectionLines; // the lines after the last header
     QByteArray m_tail;
-    platform::FileState m_state;
+    files::FileState m_state;
 };
 
 } // namespace store

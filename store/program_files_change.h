@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/program_files_lock.h"
+#include "files/program_files_lock.h"
 
 #include <QString>
 
 #include <chrono>
 
 // Every change of one of the program's files (settings, history, logs) is made under the
-// lock of the folder that holds it (platform/program_files_lock.h): another workstation's
+// lock of the folder that holds it (files/program_files_lock.h): another workstation's
 // change between the read and the replacement would otherwise be lost.
 namespace store {
 
@@ -25,10 +25,10 @@ class ProgramFilesChange
 public:
     explicit ProgramFilesChange(
         const QString &path, LockRefusal refusal = LockRefusal::CannotWrite,
-        std::chrono::milliseconds timeout = platform::ProgramFilesLock::kDefaultTimeout);
+        std::chrono::milliseconds timeout = files::ProgramFilesLock::kDefaultTimeout);
 
 private:
-    platform::ProgramFilesLock m_lock;
+    files::ProgramFilesLock m_lock;
 };
 
 } // namespace store

@@ -1,8 +1,8 @@
 #include "store/tidy_ini_file.h"
 
 #include "errors/user_error.h"
-#include "platform/atomic_file.h"
-#include "platform/file_contents.h"
+#include "files/atomic_file.h"
+#include "files/file_contents.h"
 #include "store/file_error_cause.h"
 #include "store/ini_file.h"
 #include "store/program_files_change.h"
@@ -98,13 +98,13 @@ void tidyIniFile(const QString &file)
     QByteArray bytes;
     QString cause;
     int error = 0;
-    switch (platform::readFileContents(path, &bytes, &cause, &error)) {
-    case platform::ReadStatus::Missing:
+    switch (files::readFileContents(path, &bytes, &cause, &error)) {
+    case files::ReadStatus::Missing:
         return;
-    case platform::ReadStatus::Failed:
+    case files::ReadStatus::Failed:
         throw palvoric::UserError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
                                       .arg(path, fileErrorCause(path, error, cause)));
-    case platform::ReadStatus::Ok:
+    case files::ReadStatus::Ok:
         break;
     }
     const text::DecodedText decoded = text::decodeText(bytes);
@@ -116,7 +116,7 @@ void tidyIniFile(const QString &file)
     const QByteArray tidied = text::encodeText(text, decoded.encoding);
     if (tidied == bytes)
         return; // already tidy: nothing to write
-    if (!platform::writeFileAtomically(path, tidied, &cause, &error))
+    if (!files::writeFileAtomically(path, tidied, &cause, &error))
         throw palvoric::UserError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
                                       .arg(path, fileErrorCause(path, error, cause)));
 }

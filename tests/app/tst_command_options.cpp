@@ -1,5 +1,6 @@
 // The command line's own requests: which arguments ask for the help or the version, and
 // the program answering them on a terminal without any display.
+#include "app/command_line.h"
 #include "app/command_options.h"
 
 #include <QProcess>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void texts();
     void programWithoutDisplay_data();
     void programWithoutDisplay();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TstCommandOptions::request_data()
@@ -86,5 +89,26 @@ void TstCommandOptions::programWithoutDisplay()
     QCOMPARE(program.readAllStandardError(), QByteArray());
 }
 
+void TstCommandOptions::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList() << "";
+    QTest::newRow("two words") << QStringList{u"DUPONT"_qs, u"Jean"_qs} << "DUPONT Jean";
+    QTest::newRow("quoted blanks stay") << QStringList{u"DUPONT  Jean"_qs} << "DUPONT  Jean";
+    QTest::newRow("leading blank trimmed") << QStringList{u" DUPONT"_qs} << "DUPONT";
+    QTest::newRow("one character") << QStringList{u"D"_qs} << "D";
+    QTest::newRow("empty argument adds nothing") << QStringList{u""_qs, u"DU"_qs, u""_qs} << "DU";
+    QTest::newRow("control characters trimmed") << QStringList{u"\tDU\n"_qs} << "DU";
+}
+
+void TstCommandOptions::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    QCOMPARE(commandLineText(arguments), text);
+}
+
 QTEST_GUILESS_MAIN(TstCommandOptions)
+
 #include "tst_command_options.moc"

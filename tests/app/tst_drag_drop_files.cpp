@@ -145,7 +145,7 @@ void TstDragDropFiles::copyStoppedFromItsProgressWindow()
     const TreeSnapshot patientsBefore = snapshotTree(m_patients);
     // After its first part, the copy goes on only as long as nobody asks it to stop.
     m_form->replaceDroppedFileMove(
-        [](const QString &source, const QString &target, const platform::MoveProgress &progress) {
+        [](const QString &source, const QString &target, const transfer::MoveProgress &progress) {
             return folderops::moveDroppedFile(source, target, [&](qint64 done, qint64 total) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (progress(done, total) && std::chrono::steady_clock::now() < until)

@@ -34,7 +34,7 @@ struct Gate
 };
 
 // A work that reports its first quarter, then goes on, slowly, until it is told to stop.
-void workUntilStopped(const platform::MoveProgress &progress, std::atomic<bool> &stopped)
+void workUntilStopped(const transfer::MoveProgress &progress, std::atomic<bool> &stopped)
 {
     const auto until = std::chrono::steady_clock::now() + 60s;
     if (!progress(500, 2000)) {
@@ -102,7 +102,7 @@ void TstFolderOperationRun::windowStaysLive()
     Gate gate;
     QTimer::singleShot(100, m_window.get(), [&] { gate.open = true; });
     FolderOperationRun run(m_window.get(), QStringLiteral("Envoi de \"DUPONT Marie\""));
-    QCOMPARE(run.exec([&](const platform::MoveProgress &) { gate.wait(); }),
+    QCOMPARE(run.exec([&](const transfer::MoveProgress &) { gate.wait(); }),
              FolderOperationRun::Outcome::Finished);
     QVERIFY(gate.open.load());
     QVERIFY(!run.stopRequested());
@@ -157,7 +157,7 @@ void TstFolderOperationRun::stopAsked()
         return true;
     });
     std::atomic<bool> stopped{false};
-    QCOMPARE(run.exec([&](const platform::MoveProgress &progress) {
+    QCOMPARE(run.exec([&](const transfer::MoveProgress &progress) {
         workUntilStopped(progress, stopped);
     }),
              FolderOperationRun::Outcome::Finished);
@@ -184,7 +184,7 @@ void TstFolderOperationRun::operationThatNeverAnswersIsLeft()
     {
         FolderOperationRun run(m_window.get(), QStringLiteral("Envoi de \"DUPONT Marie\""));
         QTimer::singleShot(10, m_window.get(), [&] { QTest::keyClick(m_field, Qt::Key_Escape); });
-        QCOMPARE(run.exec([gate](const platform::MoveProgress &) { gate->wait(); }),
+        QCOMPARE(run.exec([gate](const transfer::MoveProgress &) { gate->wait(); }),
                  FolderOperationRun::Outcome::Left);
     }
     QCOMPARE(FolderOperationRun::workersLeftRunning(), before + 1);
@@ -197,7 +197,7 @@ void TstFolderOperationRun::errorOfTheWorkReachesTheWindow()
     FolderOperationRun run(m_window.get(), QStringLiteral("Ouverture de \"DUPONT Marie\""));
     QString said;
     try {
-        run.exec([](const platform::MoveProgress &) {
+        run.exec([](const transfer::MoveProgress &) {
             throw palvoric::UserError(QStringLiteral("Impossible d'écrire dans /x"));
         });
     } catch (const palvoric::UserError &error) {

@@ -1,3 +1,4 @@
+#include "app/locale_texts.h"
 #include "app/window_title.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void title();
     void unreadableDate_data();
     void unreadableDate();
+    void dateTexts_data();
+    void dateTexts();
 
 private:
     QString makeExecutable(const QString &name, const QDate &date);
@@ -91,6 +94,26 @@ void TstWindowTitle::unreadableDate()
         mainWindowTitleOf(path, QString(), QStringLiteral("dd/mm/yyyy"), QLocale());
     QVERIFY2(title.endsWith(QStringLiteral(" 65535.65535 | Kestrane ***{:-  | ")),
              qPrintable(title));
+}
+
+void TstWindowTitle::dateTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("France") << "fr_FR"
+                            << "03/02/2022";
+    QTest::newRow("Germany") << "de_DE"
+                             << "03.02.2022";
+    QTest::newRow("Netherlands") << "nl_NL"
+                                 << "03-02-2022";
+}
+
+void TstWindowTitle::dateTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    const QDate date(2022, 2, 3);
+    QCOMPARE(formatDatePattern(date, QStringLiteral("dd/mm/yyyy"), QLocale(locale)), text);
 }
 
 QTEST_GUILESS_MAIN(TstWindowTitle)

@@ -15,12 +15,12 @@
 #include <unistd.h>
 
 using folderops::NestingResult;
-using platform::MoveResult;
+using transfer::MoveResult;
 using Outcome = MoveResult::Outcome;
 using Reason = MoveResult::Reason;
 
-Q_DECLARE_METATYPE(platform::MoveResult::Outcome)
-Q_DECLARE_METATYPE(platform::MoveResult::Reason)
+Q_DECLARE_METATYPE(transfer::MoveResult::Outcome)
+Q_DECLARE_METATYPE(transfer::MoveResult::Reason)
 
 class TstFolderNesting : public QObject
 {

@@ -1,6 +1,4 @@
-#include "platform/command_line.h"
 #include "platform/exe_identity.h"
-#include "platform/locale_texts.h"
 
 #include <QTest>
 
@@ -11,10 +9,6 @@ private Q_SLOTS:
     void paths_data();
     void paths();
     void overrideAndRestore();
-    void commandLine_data();
-    void commandLine();
-    void dateTexts_data();
-    void dateTexts();
 };
 
 void TstExeIdentity::paths_data()
@@ -80,47 +74,6 @@ void TstExeIdentity::overrideAndRestore()
     QCOMPARE(platform::exeBaseName(), QStringLiteral("Palvoric"));
     platform::overrideExecutablePath(QString());
     QCOMPARE(platform::executablePath(), real);
-}
-
-void TstExeIdentity::commandLine_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << QStringList() << "";
-    QTest::newRow("two words") << QStringList{u"DUPONT"_qs, u"Jean"_qs} << "DUPONT Jean";
-    QTest::newRow("quoted blanks stay") << QStringList{u"DUPONT  Jean"_qs} << "DUPONT  Jean";
-    QTest::newRow("leading blank trimmed") << QStringList{u" DUPONT"_qs} << "DUPONT";
-    QTest::newRow("one character") << QStringList{u"D"_qs} << "D";
-    QTest::newRow("empty argument adds nothing") << QStringList{u""_qs, u"DU"_qs, u""_qs} << "DU";
-    QTest::newRow("control characters trimmed") << QStringList{u"\tDU\n"_qs} << "DU";
-}
-
-void TstExeIdentity::commandLine()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, text);
-    QCOMPARE(platform::commandLineText(arguments), text);
-}
-
-void TstExeIdentity::dateTexts_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("France") << "fr_FR"
-                            << "03/02/2022";
-    QTest::newRow("Germany") << "de_DE"
-                             << "03.02.2022";
-    QTest::newRow("Netherlands") << "nl_NL"
-                                 << "03-02-2022";
-}
-
-void TstExeIdentity::dateTexts()
-{
-    QFETCH(QString, locale);
-    QFETCH(QString, text);
-    const QDate date(2022, 2, 3);
-    QCOMPARE(platform::formatDatePattern(date, QStringLiteral("dd/mm/yyyy"), QLocale(locale)),
-             text);
 }
 
 QTEST_GUILESS_MAIN(TstExeIdentity)

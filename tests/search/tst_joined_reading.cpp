@@ -2,9 +2,9 @@
 // once, the result is the one a search of its own would give, and only the latest text's
 // result is given. A refresh, another start folder, or a reading that has ended, read
 // the folder afresh.
-#include "platform/folder_listing.h"
 #include "search/background_search.h"
 #include "search/folder_enumeration.h"
+#include "search/folder_listing.h"
 #include "search/folder_search.h"
 #include "tests/support/search/gated_reads.h"
 #include "tests/support/testdir.h"

@@ -1,7 +1,7 @@
 // What a message about one of the program's files says after its first sentence: the
 // system's text, as a sentence of its own, or why a planted link is refused.
 #include "errors/system_error_text.h"
-#include "platform/trusted_links.h"
+#include "files/trusted_links.h"
 #include "store/file_error_cause.h"
 
 #include <QTest>
@@ -33,7 +33,7 @@ void TstFileErrorCause::cause_data()
     QTest::newRow("no text") << int(EIO) << ""
                              << "";
     QTest::newRow("another account's link")
-        << platform::kUntrustedLinkError << "permission non accordée"
+        << files::kUntrustedLinkError << "permission non accordée"
         << errors::untrustedLinkText(QStringLiteral("/srv/liste.txt"));
 }
 

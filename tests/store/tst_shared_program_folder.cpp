@@ -1,7 +1,7 @@
 // Several workstations run the program from one shared folder at the same time: real
 // processes write the same logs, settings and history, and nothing any of them wrote may
 // be lost.
-#include "platform/program_files_lock.h"
+#include "files/program_files_lock.h"
 #include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/clock.h"
@@ -105,7 +105,7 @@ int addHistory(const QString &file, int station)
 // as a workstation does while it saves.
 int holdLock(const QString &folder)
 {
-    const platform::ProgramFilesLock lock(programFilesLockPath(folder + u'/'));
+    const files::ProgramFilesLock lock(programFilesLockPath(folder + u'/'));
     if (!lock.isHeld())
         return 1;
     waitForGo();
@@ -116,7 +116,7 @@ int holdLock(const QString &folder)
 // cut short would, and waits there to be killed.
 int tearJournal(const QString &folder)
 {
-    const platform::ProgramFilesLock lock(programFilesLockPath(folder));
+    const files::ProgramFilesLock lock(programFilesLockPath(folder));
     if (!lock.isHeld())
         return 1;
     QFile journal(journalLogPath(folder));

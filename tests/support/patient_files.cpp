@@ -39,7 +39,7 @@ bool setNativeTime(const QString &path, qint64 modified)
     return ::utimensat(AT_FDCWD, encodePath(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-QString outcomeText(const platform::MoveResult &result)
+QString outcomeText(const transfer::MoveResult &result)
 {
     return QStringLiteral("outcome %1, reason %2, error %3, entry \"%4\"")
         .arg(int(result.outcome))

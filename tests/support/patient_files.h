@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folder_move.h"
+#include "transfer/folder_move.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@ inline const QString kPatient = QStringLiteral("DUPONT Marie");
 inline const QString kOther = QStringLiteral("DUPONT Marie 2019");
 
 // A move's outcome, reason, errno and entry, for a failure message.
-QString outcomeText(const platform::MoveResult &result);
+QString outcomeText(const transfer::MoveResult &result);
 
 // size bytes of a pattern that starts at seed, so that a torn or shifted copy shows.
 QByteArray patternBytes(char seed, int size);

@@ -1,6 +1,6 @@
 #include "tests/support/search/gated_searcher.h"
 
-#include "platform/folder_listing.h"
+#include "search/folder_listing.h"
 
 #include <chrono>
 
@@ -8,7 +8,7 @@ search::BackgroundSearch::Searcher GatedSearcher::searcher()
 {
     return [this](const search::SearchRequest &request, const std::atomic<bool> &cancelled) {
         // Waiting at the gate is a read of the folder under way, as the window sees it.
-        const platform::FolderReadUnderWay reading;
+        const search::FolderReadUnderWay reading;
         std::unique_lock lock(m_mutex);
         m_requests.append(request);
         m_begun.insert(request.text);
@@ -23,7 +23,7 @@ search::BackgroundSearch::Searcher GatedSearcher::searcher()
             m_changed.wait_for(lock, std::chrono::milliseconds(1));
         }
         if (m_failing.count(request.text)) {
-            const platform::FolderReader gone(request.startFolder + QStringLiteral("/absent"));
+            const search::FolderReader gone(request.startFolder + QStringLiteral("/absent"));
             return QStringList();
         }
         return QStringList{request.text + QStringLiteral(" trouvé")};

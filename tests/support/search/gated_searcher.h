@@ -15,7 +15,7 @@
 // result, the single line "<text> trouvé". It tells which searches began and which were
 // cancelled, so that a test can wait for them, and keeps every request it received.
 // While a search waits at its gate, a read of the folder is under way
-// (platform::folderReadWaiting).
+// (search::folderReadWaiting).
 class GatedSearcher
 {
 public:
