@@ -18,13 +18,13 @@
 #include "platform/exe_identity.h"
 #include "search/folder_listing.h"
 #include "search/folder_search.h"
-#include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/activity_log_writer.h"
 #include "store/form_geometry.h"
 #include "store/ini_file.h"
 #include "store/program_files_change.h"
 #include "store/program_folders.h"
+#include "store/search_history.h"
 #include "store/window_settings.h"
 
 #include <QAction>
@@ -243,8 +243,8 @@ void MainWindow::loadSettings()
     m_ui.searchBox->setEditText(QString());
 
     QStringList history;
-    search::loadHistory(search::historyFilePath(store::programFolders().dataFolder), history,
-                        m_historyState);
+    store::loadHistory(store::historyFilePath(store::programFolders().dataFolder), history,
+                       m_historyState);
     m_ui.searchBox->clear();
     m_ui.searchBox->addItems(history);
     clearSearchBox();
@@ -275,11 +275,11 @@ void MainWindow::saveSettingsAfterLogs(QDeadlineTimer logsDeadline)
     QStringList history;
     for (int i = 0; i < m_ui.searchBox->count(); ++i)
         history.append(m_ui.searchBox->itemText(i));
-    search::trimHistory(history);
+    store::trimHistory(history);
     while (m_ui.searchBox->count() > history.size())
         m_ui.searchBox->removeItem(m_ui.searchBox->count() - 1);
     const QString dataFolder = store::programFolders().dataFolder;
-    search::saveHistory(search::historyFilePath(dataFolder), history, m_historyState);
+    store::saveHistory(store::historyFilePath(dataFolder), history, m_historyState);
 
     // With openings still unwritten the logs are tidied at a later close.
     if (tidyLogs)

@@ -6,8 +6,8 @@
 #include "app/result_list_view.h"
 #include "app/start_folder_browse.h"
 #include "search/background_search.h"
-#include "search/search_history.h"
 #include "store/activity_log_writer.h"
+#include "store/search_history.h"
 #include "store/window_settings.h"
 #include "transfer/folder_move.h"
 
@@ -149,7 +149,7 @@ private:
     ShellDropTarget *m_dropTarget = nullptr;
     StartFolderBrowse m_browse;
     DropBar m_dropBar;
-    search::HistoryFileState m_historyState;
+    store::HistoryFileState m_historyState;
     // The outer size restored from the settings, applied again once the window manager
     // has told the frame's size (until then the frame counts as nothing).
     QSize m_pendingOuterSize;

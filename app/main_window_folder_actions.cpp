@@ -12,9 +12,9 @@
 #include "folderops/recycle_folder.h"
 #include "search/folder_search.h"
 #include "search/result_filters.h"
-#include "search/search_history.h"
 #include "store/activity_log_writer.h"
 #include "store/program_folders.h"
+#include "store/search_history.h"
 #include "store/stored_names.h"
 
 #include <QAction>
@@ -57,7 +57,7 @@ void addToSearchHistory(QComboBox *box, const QString &entry)
     QStringList history;
     for (int i = 0; i < box->count(); ++i)
         history.append(box->itemText(i));
-    if (search::addToHistory(history, entry, box->currentText())) {
+    if (store::addToHistory(history, entry, box->currentText())) {
         box->insertItem(0, history.first());
         box->setEditText(entry);
     }

@@ -3,7 +3,7 @@
 // escaping gives back any text that holds no character it has to replace.
 
 #include "fuzz_check.h"
-#include "search/search_history.h"
+#include "store/search_history.h"
 #include "text/code_page.h"
 #include "text/line_escape.h"
 
@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
     text::TextEncoding found;
-    QStringList entries = search::decodeHistory(bytes, &found);
+    QStringList entries = store::decodeHistory(bytes, &found);
 
     // One line per entry, whatever the entries hold.
-    const QByteArray written = search::encodeHistory(entries, found);
+    const QByteArray written = store::encodeHistory(entries, found);
     const QString writtenText = text::decodeText(written).text;
     FUZZ_CHECK(writtenText.count(u'\n') == entries.size());
     FUZZ_CHECK(writtenText.count(u'\r') == entries.size());
@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Written once, the entries read back as they were written: the second round changes
     // nothing.
     text::TextEncoding again;
-    const QStringList reread = search::decodeHistory(written, &again);
-    FUZZ_CHECK(search::decodeHistory(search::encodeHistory(reread, again)) == reread);
+    const QStringList reread = store::decodeHistory(written, &again);
+    FUZZ_CHECK(store::decodeHistory(store::encodeHistory(reread, again)) == reread);
 
-    search::addToHistory(entries, entries.value(0) + QStringLiteral("x"));
-    search::trimHistory(entries);
+    store::addToHistory(entries, entries.value(0) + QStringLiteral("x"));
+    store::trimHistory(entries);
     FUZZ_CHECK(entries.size() <= 20);
 
     // The raw input as one text: escaping it keeps it on one line and gives it back.

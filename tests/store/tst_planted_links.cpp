@@ -1,9 +1,9 @@
 // Another account that may write the shared program folder puts a symbolic link in place
 // of one of the program's files, pointing at a file of the user's: the program must
 // neither write through it nor read through it. The user's own links still work.
-#include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/ini_file.h"
+#include "store/search_history.h"
 #include "store/tidy_ini_file.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/unprivileged.h"
@@ -46,8 +46,8 @@ QString change(ProgramFile file, const QString &folder)
                            QStringLiteral("/srv"), path);
             break;
         case ProgramFile::History: {
-            search::HistoryFileState state;
-            search::saveHistory(path, {QStringLiteral("DUVAL $(cd;id>PWNED)")}, state);
+            store::HistoryFileState state;
+            store::saveHistory(path, {QStringLiteral("DUVAL $(cd;id>PWNED)")}, state);
             break;
         }
         case ProgramFile::Journal:

@@ -2,10 +2,10 @@
 // processes write the same logs, settings and history, and nothing any of them wrote may
 // be lost.
 #include "files/program_files_lock.h"
-#include "search/search_history.h"
 #include "store/activity_log.h"
 #include "store/clock.h"
 #include "store/ini_file.h"
+#include "store/search_history.h"
 #include "store/window_settings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
@@ -91,13 +91,13 @@ int saveSettingsMany(const QString &file, int station)
 int addHistory(const QString &file, int station)
 {
     QStringList entries;
-    search::HistoryFileState state;
-    search::loadHistory(file, entries, state);
+    store::HistoryFileState state;
+    store::loadHistory(file, entries, state);
     waitForGo();
     for (int i = 0; i < 5; ++i)
-        search::addToHistory(entries, QStringLiteral("POSTE%1 Entrée%2").arg(station).arg(i));
-    search::trimHistory(entries);
-    search::saveHistory(file, entries, state);
+        store::addToHistory(entries, QStringLiteral("POSTE%1 Entrée%2").arg(station).arg(i));
+    store::trimHistory(entries);
+    store::saveHistory(file, entries, state);
     return 0;
 }
 
@@ -360,12 +360,12 @@ void TstSharedProgramFolder::simultaneousSavesLeaveOneWholeSet()
 void TstSharedProgramFolder::simultaneousHistoryAdditionsAreAllKept()
 {
     PROGRAM_FOLDER(dir);
-    const QString file = search::historyFilePath(dir->path() + u'/');
+    const QString file = store::historyFilePath(dir->path() + u'/');
     QVERIFY(writeFileBytes(file, "DUPONT Jean\r\nMARTIN Paul\r\n"));
     QVERIFY(runStations(QStringLiteral("history"), stationPaths(file, clients, 3)));
     QStringList entries;
-    search::HistoryFileState state;
-    search::loadHistory(file, entries, state);
+    store::HistoryFileState state;
+    store::loadHistory(file, entries, state);
     QCOMPARE(entries.size(), 17);
     for (int station = 0; station < 3; ++station) {
         for (int i = 0; i < 5; ++i)

@@ -12,7 +12,7 @@
 // cut down, when it closes. One entry per line; an entry holding a line break or a NUL
 // (Linux allows line breaks in folder names) is written with backslash sequences
 // (text/line_escape.h) so that it stays one entry.
-namespace search {
+namespace store {
 
 // What the load found, kept by the window until the save.
 struct HistoryFileState
@@ -63,4 +63,4 @@ QStringList mergeHistory(const QStringList &additions, const QStringList &onDisk
 // written; the file then keeps its former content.
 void saveHistory(const QString &path, const QStringList &entries, const HistoryFileState &state);
 
-} // namespace search
+} // namespace store

@@ -1,4 +1,4 @@
-#include "search/search_history.h"
+#include "store/search_history.h"
 
 #include "errors/user_error.h"
 #include "files/atomic_file.h"
@@ -10,7 +10,7 @@
 #include "text/line_escape.h"
 #include "text/text_lines.h"
 
-namespace search {
+namespace store {
 
 namespace {
 
@@ -44,7 +44,7 @@ bool holds(const QStringList &history, const QString &text)
 
 QString historyFilePath(const QString &exeFolder)
 {
-    return exeFolder + store::kHistoryFileName;
+    return exeFolder + kHistoryFileName;
 }
 
 bool addToHistory(QStringList &history, const QString &text, const QString &boxText)
@@ -94,7 +94,7 @@ void loadHistory(const QString &path, QStringList &entries, HistoryFileState &st
     case files::ReadStatus::Failed:
         state.unreadable = true;
         throw palvoric::UserError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
-                                      .arg(path, store::fileErrorCause(path, error, cause)));
+                                      .arg(path, fileErrorCause(path, error, cause)));
     case files::ReadStatus::Ok:
         break;
     }
@@ -124,7 +124,7 @@ QStringList mergeHistory(const QStringList &additions, const QStringList &onDisk
 
 void saveHistory(const QString &path, const QStringList &entries, const HistoryFileState &state)
 {
-    const store::ProgramFilesChange change(path, store::LockRefusal::CannotCreate);
+    const ProgramFilesChange change(path, LockRefusal::CannotCreate);
     QStringList written = entries;
     text::TextEncoding encoding = state.encoding;
     QByteArray bytes;
@@ -146,7 +146,7 @@ void saveHistory(const QString &path, const QStringList &entries, const HistoryF
     int error = 0;
     if (!files::writeFileAtomically(path, encodeHistory(written, encoding), &cause, &error))
         throw palvoric::UserError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                                      .arg(path, store::fileErrorCause(path, error, cause)));
+                                      .arg(path, fileErrorCause(path, error, cause)));
 }
 
-} // namespace search
+} // namespace store

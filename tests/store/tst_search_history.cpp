@@ -1,5 +1,5 @@
 #include "errors/user_error.h"
-#include "search/search_history.h"
+#include "store/search_history.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/small_tmpfs.h"
 
@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-using namespace search;
+using namespace store;
 using text::TextEncoding;
 
 Q_DECLARE_METATYPE(text::TextEncoding)
