@@ -1,5 +1,6 @@
 # Installs the program with what the desktop needs to offer it (the desktop entry, the
-# icon, the software centres' description), the revision notes, which the program finds
+# icon, the software centres' description), its manual pages (English and French), the
+# revision notes, which the program finds
 # from its executable (store/program_folders.h): bin/../share/palvoric/, and the
 # practice's defaults for every user, all commented out.
 install(TARGETS Palvoric RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -15,8 +16,19 @@ foreach(size 48 64 128)
     install(FILES ${palvoric_icon_png_folder}/${size}x${size}/palvoric.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/org.palvoric.Palvoric.metainfo.xml
+# The AppStream description and the manual pages carry the version and release date of
+# debian/changelog (cmake/PalvoricVersion.cmake).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/resources/org.palvoric.Palvoric.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/org.palvoric.Palvoric.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.palvoric.Palvoric.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/man/Palvoric.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/Palvoric.1
+               @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/man/Palvoric.fr.1.in
+               ${CMAKE_CURRENT_BINARY_DIR}/man/fr/Palvoric.1 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/Palvoric.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/fr/Palvoric.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/resources/_REVISIONS.TXT
         DESTINATION ${CMAKE_INSTALL_DATADIR}/palvoric)
 # The practice's defaults where the program looks for them: $XDG_CONFIG_DIRS, /etc/xdg

@@ -59,7 +59,10 @@ void TstSmokeWindow::showSearchAndMenu()
     // A bare X server has no window manager to give the window the focus.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(form.windowTitle().startsWith(QStringLiteral("PALVORIC 22.2 | Kestrane ***{:-  | ")));
+    const QString version =
+        QStringLiteral("%1.%2").arg(PALVORIC_VERSION_MAJOR).arg(PALVORIC_VERSION_MINOR);
+    QVERIFY2(form.windowTitle().startsWith(u"PALVORIC " + version + u" | Kestrane ***{:-  | "),
+             qPrintable(form.windowTitle()));
 
     QTRY_VERIFY(ui.searchBox->lineEdit()->hasFocus());
     QTest::keyClicks(ui.searchBox->lineEdit(), QStringLiteral("du"));
