@@ -8,6 +8,7 @@
 #include "platform/exe_identity.h"
 #include "tests/support/app/recording_notifications.h"
 #include "tests/support/app/session_bus.h"
+#include "tests/support/prerequisite.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -64,7 +65,7 @@ void TstDesktopNotifications::initTestCase()
 {
     m_bus = std::make_unique<SessionBus>();
     if (!m_bus->isRunning())
-        QSKIP(qPrintable(m_bus->skipReason()));
+        SKIP_OR_FAIL_WITHOUT(*m_bus);
     platform::overrideExecutablePath(QStringLiteral("/opt/cabinet/Palvoric"));
 }
 

@@ -3,6 +3,7 @@
 #include "app/qt_desktop.h"
 #include "app/qt_translations.h"
 #include "tests/app/modal_driver.h"
+#include "tests/support/prerequisite.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -52,7 +53,10 @@ void TstQtTranslations::initTestCase()
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo(folder + QStringLiteral("/qtbase_fr.qm")).isFile())
-        QSKIP("Qt's French translations are not installed (package qt6-translations-l10n)");
+        SKIP_OR_FAIL(
+            QStringLiteral(
+                "Qt's French translations are not installed (package qt6-translations-l10n)"),
+            missingPrerequisiteIsAFault());
     QVERIFY(installQtTranslations(*qApp));
 }
 

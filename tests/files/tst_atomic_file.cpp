@@ -2,6 +2,7 @@
 #include "platform/process_identity.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QDir>
@@ -169,7 +170,7 @@ void TstAtomicFile::fullDiskKeepsOldFile()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString path = disk.path() + QStringLiteral("/Palvoric.INI");
     const QByteArray old = pattern('o', 300 * 1024);
     QVERIFY(writeFileBytes(path, old));
@@ -189,7 +190,7 @@ void TstAtomicFile::readOnlyFileSystemKeepsOldFile()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString path = disk.path() + QStringLiteral("/liste.txt");
     QVERIFY(writeFileBytes(path, "old"));
     QVERIFY(disk.remountReadOnly());

@@ -3,6 +3,7 @@
 #include "folderops/dropped_links.h"
 #include "platform/native_names.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/tree_snapshot.h"
 
@@ -121,7 +122,7 @@ void TstDroppedFiles::fullDiskNamesCause()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString source = m_dir->filePath(QStringLiteral("bureau/irm.dcm"));
     const QByteArray content(2 * 1024 * 1024, 'i');
     QVERIFY(writeFileBytes(source, content));

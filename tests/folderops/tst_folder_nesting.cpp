@@ -3,6 +3,7 @@
 #include "errors/system_error_text.h"
 #include "folderops/folder_nesting.h"
 #include "tests/support/patient_files.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QDir>
@@ -245,7 +246,7 @@ void TstFolderNesting::fullDiskAcross()
 {
     SmallTmpfs disk; // 1 MiB
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source, 400 * 1024));

@@ -7,6 +7,7 @@
 #include "platform/native_names.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 #include "tests/support/unprivileged.h"
@@ -208,7 +209,7 @@ void TstRecycleFolder::statusMessage()
     if (onOwnVolume(setup)) {
         volume = std::make_unique<SmallTmpfs>();
         if (!volume->isMounted())
-            QSKIP(qPrintable(volume->skipReason()));
+            SKIP_OR_FAIL_WITHOUT(*volume);
     }
     const QString folder = prepare(setup, name, volume.get());
     QVERIFY(!QTest::currentTestFailed());

@@ -2,6 +2,7 @@
 #include "platform/unique_fd.h"
 #include "search/folder_listing.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 #include "tests/support/windows_disk_image.h"
@@ -205,7 +206,7 @@ void TstDosAttributes::hiddenAndSystemLeftOut()
     QFETCH(QStringList, expected);
     const WindowsDiskImage *disk = image(format);
     if (!disk->isMounted())
-        QSKIP(qPrintable(disk->skipReason()));
+        SKIP_OR_FAIL_WITHOUT(*disk);
     QCOMPARE(sorted(listFolder(disk->path(), pattern)), expected);
 }
 
@@ -236,7 +237,7 @@ void TstDosAttributes::ntfsAttributesOfEntryItself()
     QFETCH(std::optional<quint32>, marks);
     const WindowsDiskImage *disk = image(Format::Ntfs);
     if (!disk->isMounted())
-        QSKIP(qPrintable(disk->skipReason()));
+        SKIP_OR_FAIL_WITHOUT(*disk);
     const platform::UniqueFd folder(
         ::open(QFile::encodeName(disk->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QVERIFY(folder.isValid());
@@ -268,7 +269,7 @@ void TstDosAttributes::ordinaryFileSystemUnchanged()
     if (onTmpfs) {
         tmpfs.emplace();
         if (!tmpfs->isMounted())
-            QSKIP(qPrintable(tmpfs->skipReason()));
+            SKIP_OR_FAIL_WITHOUT(*tmpfs);
         folder = tmpfs->path();
     }
     QVERIFY(QDir().mkdir(folder + u"/DUPONT Marie"_qs));

@@ -4,6 +4,7 @@
 #include "store/ini_document.h"
 #include "store/ini_file.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/store/fixed_clock.h"
 
@@ -275,7 +276,7 @@ void TstActivityLog::writeErrors()
     // room, and the file is cut back to what it held.
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString full = disk.path() + u'/';
     const QByteArray header = "[01/02/2022]\r\n";
     const QByteArray journal =

@@ -1,6 +1,7 @@
 #include "store/ini_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ void TstIniFileFaults::writeErrors()
     QFETCH(QString, fault);
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QString path = disk.path() + QStringLiteral("/Palvoric.INI");
     const QByteArray old = QByteArray("[Palvoric]\r\nForm1=412:187:354:399\r\n[DOSSIER]\r\nDATA=") +
                            QByteArray(300 * 1024, 'p') + "\r\n";

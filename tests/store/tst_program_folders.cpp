@@ -7,6 +7,7 @@
 #include "store/program_folders.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 
@@ -437,7 +438,7 @@ void TstProgramFolders::readOnlyFolderMakesAnInstalledCopy()
     // A folder nobody may write, root included: a file system mounted read-only.
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QVERIFY(QDir(disk.path()).mkpath(QStringLiteral("bin")));
     QVERIFY(disk.remountReadOnly());
     TestDir home;

@@ -1,6 +1,7 @@
 #include "errors/user_error.h"
 #include "store/search_history.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QDir>
@@ -350,7 +351,7 @@ void TstSearchHistory::saveErrorsKeepOldFile()
     QFETCH(QString, fault);
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString path = historyFilePath(disk.path() + u'/');
     const QByteArray old = kUtf8Mark + numbered(20).join(QStringLiteral("\r\n")).toUtf8() + "\r\n" +
                            QByteArray(300 * 1024, 'h') + "\r\n";

@@ -10,6 +10,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/gvfs_client.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/samba_share.h"
 #include "tests/support/store/fixed_clock.h"
 
@@ -287,7 +288,7 @@ QStringList TstSharedProgramFolder::stationPaths(const QString &path, int client
 #define PROGRAM_FOLDER(dir)                                                                        \
     QFETCH(int, clients);                                                                          \
     if (clients != Local && !m_share->isMounted())                                                 \
-        QSKIP(qPrintable(m_share->skipReason()));                                                  \
+        SKIP_OR_FAIL_WITHOUT(*m_share);                                                            \
     if (clients == SmbnetfsAndGvfs && !(m_gvfs && m_gvfs->isMounted()))                            \
         QSKIP(qPrintable(m_gvfs ? m_gvfs->skipReason() : QStringLiteral("no share")));             \
     std::unique_ptr<QTemporaryDir> dir;                                                            \

@@ -2,6 +2,7 @@
 #include "store/activity_log.h"
 #include "store/tidy_ini_file.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ void TstTidyIniFile::unwritableFileRaisesAndKeepsContent()
     QFETCH(QString, fault);
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString path = disk.path() + QStringLiteral("/_JOURNAL.LOG");
     QByteArray log;
     for (int day = 1; log.size() < 300 * 1024; ++day)

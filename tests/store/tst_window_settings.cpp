@@ -3,6 +3,7 @@
 #include "store/ini_file.h"
 #include "store/window_settings.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 
 #include <QDir>
@@ -403,7 +404,7 @@ void TstWindowSettings::saveStopsAtFirstFailure()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString path = disk.path() + QStringLiteral("/Palvoric.INI");
     const QByteArray old("[Palvoric]\r\nForm1=1:2:3:4\r\n");
     QVERIFY(writeFileBytes(path, old));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/prerequisite.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString skipReason() const { return m_skipReason; }
+    // Whether not coming up is a fault here rather than a skip (tests/support/prerequisite.h).
+    bool missingIsAFault() const { return missingPrerequisiteIsAFault(); }
     static constexpr int kClients = 2;
 
     // The shared folder as client 0 or 1 sees it, through its mount.

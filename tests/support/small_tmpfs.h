@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/prerequisite.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,6 +18,8 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString skipReason() const { return m_skipReason; }
+    // Whether not coming up is a fault here rather than a skip (tests/support/prerequisite.h).
+    bool missingIsAFault() const { return missingPrerequisiteIsAFault(); }
     QString path() const { return m_dir.path(); }
 
     // Fills the file system with a filler file until at most leaveFree bytes are free.

@@ -135,10 +135,12 @@ bool WindowsDiskImage::mount()
             const QString failure = runTool(
                 mountTool, {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
                             QStringLiteral("loop,utf8"), image, path()});
-            if (!failure.isEmpty())
+            if (!failure.isEmpty()) {
                 m_skipReason = QStringLiteral("a FAT image needs the kernel's vfat and a loop "
                                               "device: %1")
                                    .arg(failure);
+                m_kernelLacksDriver = true;
+            }
         }
     }
     return m_skipReason.isEmpty();

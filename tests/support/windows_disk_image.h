@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/prerequisite.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,6 +23,9 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString skipReason() const { return m_skipReason; }
+    // Whether not coming up is a fault here rather than a skip (tests/support/prerequisite.h):
+    // not when this machine's kernel has no driver for the format (FAT on some kernels).
+    bool missingIsAFault() const { return missingPrerequisiteIsAFault() && !m_kernelLacksDriver; }
     // The root of the mounted file system.
     QString path() const;
 
@@ -36,4 +41,5 @@ private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_skipReason;
+    bool m_kernelLacksDriver = false;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/patient_files.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/unprivileged.h"
@@ -118,7 +119,7 @@ void TstSafeMoveAcross::movesAcrossFileSystems()
 {
     SmallTmpfs disk(16 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     const int picture = 3 * 1024 * 1024 + 17; // several chunks
@@ -155,7 +156,7 @@ void TstSafeMoveAcross::acrossFullDiskKeepsSource()
 {
     SmallTmpfs disk; // 1 MiB
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source, 400 * 1024));
@@ -180,7 +181,7 @@ void TstSafeMoveAcross::acrossCancelKeepsSource()
 {
     SmallTmpfs disk(8 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source, 2 * 1024 * 1024));
@@ -200,10 +201,11 @@ void TstSafeMoveAcross::acrossCancelKeepsSource()
 void TstSafeMoveAcross::acrossFailingSyncKeepsSource()
 {
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     SmallTmpfs disk(4 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source));
@@ -233,7 +235,8 @@ void TstSafeMoveAcross::unknownFlagUsesPlaceholder()
 {
     QFETCH(bool, folder);
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     QTemporaryDir dir;
     const QString source = dir.filePath(folder ? kPatient : QStringLiteral("scanner.pdf"));
     QVERIFY(folder ? fillPatientFolder(source) : writeNativeFile(source, "%PDF-1.4"));
@@ -271,7 +274,8 @@ void TstSafeMoveAcross::placeholderNeverReplaces()
     QFETCH(bool, sourceIsFolder);
     QFETCH(QString, taken);
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("a/DUPONT"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a"))));
@@ -301,7 +305,7 @@ void TstSafeMoveAcross::qfileRenameLeavesPartialFile()
 {
     SmallTmpfs disk; // 1 MiB
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("scanner.pdf"));
     const QByteArray content = patternBytes('s', 3 * 1024 * 1024);
@@ -326,7 +330,7 @@ void TstSafeMoveAcross::unremovableContentRefusedBeforeCopy()
 {
     SmallTmpfs disk(4 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     QCOMPARE(::chmod(encodePath(dir.path()).constData(), 0755), 0);
     const QString source = dir.filePath(kPatient);
@@ -396,7 +400,7 @@ void TstSafeMoveAcross::changesDuringTheCopyStay()
     QFETCH(QStringList, kept);
     SmallTmpfs disk(8 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source));
@@ -464,7 +468,7 @@ void TstSafeMoveAcross::volumeMountedInsideRefused()
     QFETCH(bool, bind);
     SmallTmpfs disk(4 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(kPatient);
     QVERIFY(fillPatientFolder(source));
@@ -521,10 +525,11 @@ void TstSafeMoveAcross::killedMoveIsFinishedAtNextStart()
     QFETCH(QString, when);
     QFETCH(bool, moved);
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     SmallTmpfs disk(16 * 1024 * 1024);
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     QTemporaryDir records;
     const QString source = dir.filePath(kPatient);

@@ -4,6 +4,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/patient_files.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 #include "tests/support/tree_snapshot.h"
@@ -109,7 +110,7 @@ void TstSafeMoveFile::keepsContentModeAndTime()
     QTemporaryDir dir;
     SmallTmpfs disk(8 * 1024 * 1024);
     if (across && !disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString source = dir.filePath(QStringLiteral("scanner 2022.pdf"));
     QVERIFY(writeNativeFile(source, content, mode));
     const QString target = across ? disk.path() : dir.filePath(QStringLiteral("DUPONT Marie"));
@@ -221,7 +222,7 @@ void TstSafeMoveFile::fullDiskLeavesNothing()
 {
     SmallTmpfs disk; // 1 MiB
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("scanner.pdf"));
     const QByteArray content = patternBytes('s', 3 * 1024 * 1024);
@@ -246,7 +247,8 @@ void TstSafeMoveFile::failingSyncLeavesNothing()
 {
     QFETCH(QString, faults);
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("bilan.pdf"));
     QVERIFY(writeNativeFile(source, "bilan sanguin"));
@@ -269,7 +271,8 @@ void TstSafeMoveFile::failingSyncLeavesNothing()
 void TstSafeMoveFile::worksWithoutUnnamedFiles()
 {
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("bilan.pdf"));
     QVERIFY(writeNativeFile(source, patternBytes('b', 100000), 0640));
@@ -302,7 +305,8 @@ void TstSafeMoveFile::qfileCopyLosesTimeAndIgnoresSync()
              entryOf(source).modifiedNs);
 
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     const QProcessEnvironment failingDisk = faultEnvironment(QStringLiteral("fsync,fdatasync"));
     const ChildResult qt =
         runChild({QStringLiteral("qfile-copy"), source, dir.filePath(QStringLiteral("qt2.pdf"))},
@@ -321,7 +325,8 @@ void TstSafeMoveFile::qfileCopyLosesTimeAndIgnoresSync()
 void TstSafeMoveFile::killedCopyLeavesNothingAfterRestart()
 {
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        SKIP_OR_FAIL(QStringLiteral("the fault library was not built"),
+                     missingPrerequisiteIsAFault());
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("bilan.pdf"));
     QVERIFY(writeNativeFile(source, patternBytes('b', 3 * 1024 * 1024)));

@@ -4,6 +4,7 @@
 #include "platform/native_names.h"
 #include "tests/support/file_helpers.h"
 #include "tests/support/patient_files.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 #include "tests/support/tree_snapshot.h"
@@ -87,7 +88,7 @@ void TstSafeMoveFolder::refusesTakenName()
     QTemporaryDir dir;
     SmallTmpfs disk(4 * 1024 * 1024);
     if (across && !disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QString source = dir.filePath(kPatient);
     const QString destination = across ? disk.path() : dir.filePath(kOther);
     QVERIFY(fillPatientFolder(source));
@@ -192,7 +193,7 @@ void TstSafeMoveFolder::keepsNamesThatAreNotUtf8()
     TestDir dir; // removes names that are not UTF-8 too
     SmallTmpfs disk(4 * 1024 * 1024);
     if (across && !disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     // "LEFÈVRE Zoé" as Windows-1252 bytes, with a file whose name is not UTF-8 either.
     const QByteArray name = "LEF\xC8VRE Zo\xE9";
     const QByteArray root = encodePath(dir.path());

@@ -4,6 +4,7 @@
 #include "platform/native_names.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/file_helpers.h"
+#include "tests/support/prerequisite.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/testdir.h"
 #include "tests/support/unprivileged.h"
@@ -313,7 +314,7 @@ void TstTrash::fullDisk()
 {
     SmallTmpfs disk;
     if (!disk.isMounted())
-        QSKIP(qPrintable(disk.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(disk);
     const QByteArray root = platform::encodePath(disk.path());
     EnvironmentScope data("XDG_DATA_HOME", root + "/data");
     QVERIFY(::mkdir(QByteArray(root + "/data").constData(), 0700) == 0);
@@ -349,7 +350,7 @@ void TstTrash::otherVolumeTrash()
     QFETCH(QByteArray, expectedTrash);
     SmallTmpfs volume;
     if (!volume.isMounted())
-        QSKIP(qPrintable(volume.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(volume);
     const QByteArray top = platform::encodePath(volume.path());
     if (shared == "sticky" || shared == "plain") {
         QVERIFY(::mkdir(QByteArray(top + "/.Trash").constData(), 0777) == 0);
@@ -384,7 +385,7 @@ void TstTrash::otherVolumeTrashOfAnotherUserRefused()
         QSKIP("needs root to give the trash folder to another user");
     SmallTmpfs volume;
     if (!volume.isMounted())
-        QSKIP(qPrintable(volume.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(volume);
     const QByteArray top = platform::encodePath(volume.path());
     QVERIFY(::mkdir(QByteArray(top + "/.Trash-0").constData(), 0777) == 0);
     QVERIFY(::chown(QByteArray(top + "/.Trash-0").constData(), kNobody, kNobody) == 0);
@@ -399,7 +400,7 @@ void TstTrash::readOnlyVolumeRefused()
 {
     SmallTmpfs volume;
     if (!volume.isMounted())
-        QSKIP(qPrintable(volume.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(volume);
     const QByteArray top = platform::encodePath(volume.path());
     QVERIFY(::mkdir(QByteArray(top + "/DUPONT Marie").constData(), 0755) == 0);
     QVERIFY(volume.remountReadOnly());
@@ -416,7 +417,7 @@ void TstTrash::volumeTopNotWritableRefused()
     // top of the volume: refused, nothing copied to the home trash, nothing deleted.
     SmallTmpfs volume;
     if (!volume.isMounted())
-        QSKIP(qPrintable(volume.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(volume);
     const QByteArray top = platform::encodePath(volume.path());
     QVERIFY(::chmod(top.constData(), 0755) == 0);
     QVERIFY(::mkdir(QByteArray(top + "/patients").constData(), 0755) == 0);
@@ -439,7 +440,7 @@ void TstTrash::mountPointRefused()
 {
     SmallTmpfs volume;
     if (!volume.isMounted())
-        QSKIP(qPrintable(volume.skipReason()));
+        SKIP_OR_FAIL_WITHOUT(volume);
     const QByteArray top = platform::encodePath(volume.path());
     QVERIFY(::mkdir(QByteArray(top + "/dedans").constData(), 0755) == 0);
     const TrashOutcome result = transfer::moveToTrash(volume.path());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/prerequisite.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -19,6 +21,8 @@ public:
 
     bool isRunning() const { return !m_address.isEmpty(); }
     QString skipReason() const { return m_skipReason; }
+    // Whether not coming up is a fault here rather than a skip (tests/support/prerequisite.h).
+    bool missingIsAFault() const { return missingPrerequisiteIsAFault(); }
     QString address() const { return m_address; }
 
     // A new connection to the bus under name (each name once per bus).
