@@ -16,7 +16,6 @@
 #include "app/window_title.h"
 #include "errors/user_error.h"
 #include "platform/exe_identity.h"
-#include "search/folder_listing.h"
 #include "search/folder_search.h"
 #include "store/activity_log.h"
 #include "store/activity_log_writer.h"
@@ -57,12 +56,12 @@ MainWindow::MainWindow(Desktop &desktop, const QStringList &arguments, QWidget *
     m_dropBar = DropBar(m_ui.resultList);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/palvoric.svg")));
     m_trayNotice = new TrayNotice(m_desktop, this);
-    m_silenceCheck = new QTimer(this);
-    m_silenceCheck->setInterval(500);
-    connect(m_silenceCheck, &QTimer::timeout, this, &MainWindow::checkFolderAnswers);
     m_dropTarget = new ShellDropTarget(this);
-    // Started now: it prepares the sort while the window comes up.
-    replaceSearcher({});
+    m_search = new search::SearchController(this);
+    connect(m_search, &search::SearchController::resultReady, this,
+            guarded(&MainWindow::showSearchResult));
+    connect(m_search, &search::SearchController::captionChanged, m_ui.resultPanel,
+            &CaptionedPanel::setCaption);
     replaceLogWrite({});
     wireEvents();
     guard([this] { loadSettings(); });
@@ -165,8 +164,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
     // No search writes to the list of a closed window.
     m_closed = true;
-    m_search->cancel();
-    m_typedTicket = 0;
+    m_search->close();
     if (m_searchWait)
         m_searchWait->stop();
 }
@@ -451,23 +449,14 @@ void MainWindow::hideStartFolderPanel()
 
 namespace {
 
-// How long a search may keep the window's thread: a result that comes within it fills the
-// list before the next event, as on a local disk; a later one comes by itself.
-constexpr std::chrono::milliseconds kSearchWaitInLine(12);
 // How long an action's search runs before the cursor shows that the window is busy.
 constexpr int kBusyCursorDelayMs = 300;
-// How long a read of the start folder may wait before the caption says it does not
-// answer: a share answers each read in a fraction of a second, even a large folder.
-constexpr std::chrono::seconds kFolderSilentAfter(3);
 
 } // namespace
 
 void MainWindow::replaceSearcher(search::BackgroundSearch::Searcher searcher)
 {
-    m_typedTicket = 0;
-    m_search = std::make_unique<search::BackgroundSearch>(QLocale::system(), std::move(searcher));
-    connect(m_search.get(), &search::BackgroundSearch::finished, this,
-            guarded(&MainWindow::onSearchFinished));
+    m_search->replaceSearcher(std::move(searcher));
 }
 
 void MainWindow::replaceLogWrite(store::ActivityLogWriter::Write write,
@@ -492,45 +481,14 @@ search::SearchRequest MainWindow::searchRequest() const
     return request;
 }
 
-void MainWindow::showSearchRunning(const QString &text)
+void MainWindow::showSearchResult(const search::SearchResult &result)
 {
-    m_ui.resultPanel->setCaption(search::runningCaption(text));
-    m_waitingText = text;
-    m_folderWasSilent = false;
-    m_readFailuresBefore = search::folderReadFailures();
-    m_silenceCheck->start();
-}
-
-// A read of the folder that waits longer than a search should is said in the caption,
-// until the answer comes.
-void MainWindow::checkFolderAnswers()
-{
-    if (m_closed || (m_typedTicket == 0 && !m_searchWait)) {
-        m_silenceCheck->stop();
-        return;
-    }
-    if (search::folderReadWaiting() >= kFolderSilentAfter) {
-        m_folderWasSilent = true;
-        m_ui.resultPanel->setCaption(search::silentFolderCaption(m_waitingText));
-    }
-}
-
-void MainWindow::showResult(const QString &text, search::SearchMode mode, QStringList lines)
-{
-    m_silenceCheck->stop();
-    // A folder that kept the search waiting, then failed: its server gave up, and the
-    // list is not the folder's whole answer.
-    const bool unanswered =
-        m_folderWasSilent && search::folderReadFailures() != m_readFailuresBefore;
-    m_folderWasSilent = false;
-    const auto count = lines.size();
     try {
-        m_ui.resultModel->setLines(std::move(lines));
+        m_ui.resultModel->setLines(result.lines);
     } catch (const std::bad_alloc &) {
         throw palvoric::UserError(QStringLiteral("Impossible d'insérer une ligne"));
     }
-    m_ui.resultPanel->setCaption(unanswered ? search::unansweredFolderCaption(text)
-                                            : search::countCaption(count, text, mode));
+    m_ui.resultPanel->setCaption(result.caption);
     m_ui.resultList->setCurrentLine(0);
 }
 
@@ -539,32 +497,7 @@ void MainWindow::searchAsTyped()
     // A newer search makes the one an action waits for pointless.
     if (m_searchWait)
         m_searchWait->stop();
-    search::SearchRequest request = searchRequest();
-    request.joinsReading = true;
-    if (!search::searchTextLongEnough(request.text)) {
-        // What was typed before must not fill the list now.
-        m_search->cancel();
-        m_typedTicket = 0;
-        return;
-    }
-    const quint64 ticket = m_search->start(request);
-    if (std::optional<QStringList> lines = m_search->waitFor(ticket, kSearchWaitInLine)) {
-        m_typedTicket = 0;
-        showResult(request.text, request.mode, std::move(*lines));
-        return;
-    }
-    // The list keeps the lines the user sees, and actions act on them, until the result.
-    m_typedTicket = ticket;
-    m_typedRequest = request;
-    showSearchRunning(request.text);
-}
-
-void MainWindow::onSearchFinished(quint64 ticket, const QStringList &lines)
-{
-    if (m_closed || ticket != m_typedTicket)
-        return; // an action's search, which waits for its own
-    m_typedTicket = 0;
-    showResult(m_typedRequest.text, m_typedRequest.mode, lines);
+    m_search->searchAsTyped(searchRequest());
 }
 
 void MainWindow::runSearch()
@@ -574,21 +507,16 @@ void MainWindow::runSearch()
     const search::SearchRequest request = searchRequest();
     if (!search::searchTextLongEnough(request.text) || m_closed)
         return;
-    m_typedTicket = 0;
-    const quint64 ticket = m_search->start(request);
-    std::optional<QStringList> lines = m_search->waitFor(ticket, kSearchWaitInLine);
-    if (!lines) {
+    std::optional<search::SearchResult> result = m_search->startActionSearch(request);
+    if (!result) {
         // The window paints meanwhile; the user may leave the wait, but no other key or
         // click acts before the result.
-        showSearchRunning(request.text);
         ActionSearchWait wait(this, m_ui.searchBox->lineEdit());
         const QMetaObject::Connection done =
-            connect(m_search.get(), &search::BackgroundSearch::finished, &wait,
-                    [&](quint64 finished, const QStringList &result) {
-                        if (finished == ticket) {
-                            lines = result;
-                            wait.finish();
-                        }
+            connect(m_search, &search::SearchController::actionSearchEnded, &wait,
+                    [&](const search::SearchResult &ended) {
+                        result = ended;
+                        wait.finish();
                     });
         bool busy = false;
         QTimer::singleShot(kBusyCursorDelayMs, &wait, [&] {
@@ -604,17 +532,15 @@ void MainWindow::runSearch()
         if (outcome == ActionSearchWait::Outcome::Left ||
             outcome == ActionSearchWait::Outcome::Quit) {
             // The search is dropped, not what the action did before it.
-            m_search->cancel();
-            if (!m_closed)
-                m_ui.resultPanel->setCaption(search::abandonedCaption(request.text));
+            m_search->leaveActionSearch();
             if (outcome == ActionSearchWait::Outcome::Quit)
                 QTimer::singleShot(0, this, &QWidget::close);
             return;
         }
-        if (!lines || m_closed)
+        if (!result || m_closed)
             return;
     }
-    showResult(request.text, request.mode, std::move(*lines));
+    showSearchResult(*result);
 }
 
 void MainWindow::onSearchButtonClicked()

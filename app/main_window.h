@@ -6,6 +6,7 @@
 #include "app/result_list_view.h"
 #include "app/start_folder_browse.h"
 #include "search/background_search.h"
+#include "search/search_controller.h"
 #include "store/activity_log_writer.h"
 #include "store/search_history.h"
 #include "store/window_settings.h"
@@ -53,7 +54,7 @@ public:
     // folder this way).
     void replaceSearcher(search::BackgroundSearch::Searcher searcher);
     // True while a search typed in the box runs longer than a keystroke.
-    bool isSearching() const { return m_typedTicket != 0; }
+    bool isSearching() const { return m_search->isSearching(); }
 
     // How long a close, or a tidy pass of the logs, waits for the openings not yet written
     // to the activity logs.
@@ -80,12 +81,10 @@ private Q_SLOTS:
     // The search an action runs (F5, after a trash or a nesting, a filter, the start): done
     // before the action's next step, the window painting meanwhile.
     void runSearch();
-    void showSearchRunning(const QString &text);
-    void checkFolderAnswers();
     // The search as the user types: the typed letter shows at once, the result when it
     // comes; a newer text cancels an older search.
     void searchAsTyped();
-    void onSearchFinished(quint64 ticket, const QStringList &lines);
+    void showSearchResult(const search::SearchResult &result);
     void onSearchButtonClicked();
     void onSearchBoxFocused();
     void clearSearch();
@@ -126,7 +125,6 @@ private:
     void saveSettingsAfterLogs(QDeadlineTimer logsDeadline);
     void wireEvents();
     search::SearchRequest searchRequest() const;
-    void showResult(const QString &text, search::SearchMode mode, QStringList lines);
     void wireFolderActions();
     void wireDragAndDrop();
     void setStayOnTop(bool on);
@@ -161,18 +159,7 @@ private:
     bool m_closed = false;
     // The session is ending (logout, shutdown): a close then skips the closing steps.
     bool m_sessionEnding = false;
-    std::unique_ptr<search::BackgroundSearch> m_search;
-    // The search typed in the box that runs longer than a keystroke (0: none), and what
-    // its result is shown with.
-    quint64 m_typedTicket = 0;
-    search::SearchRequest m_typedRequest;
-    // While a search waits: its text, and the check that the start folder still answers.
-    QString m_waitingText;
-    QTimer *m_silenceCheck = nullptr;
-    // Whether the running search's folder was said not to answer, and the count of failed
-    // folder reads when it began.
-    bool m_folderWasSilent = false;
-    quint64 m_readFailuresBefore = 0;
+    search::SearchController *m_search = nullptr;
     // The loop an action's search waits in, when it waits.
     ActionSearchWait *m_searchWait = nullptr;
     std::unique_ptr<store::ActivityLogWriter> m_logWriter;
