@@ -19,15 +19,36 @@ SearchRequest request(const QString &text)
             QLocale(QLocale::French, QLocale::France)};
 }
 
-QStringList linesOf(const QSignalSpy &spy, qsizetype index)
+// A controller over a folder that answers when the test says, and what it tells.
+struct Searching
 {
-    return spy.at(index).at(0).value<SearchResult>().lines;
-}
+    // A folder on a server that no longer answers keeps its reader waiting even when the
+    // search is cancelled: only the test's gate ends it.
+    enum Folder { StopsWhenCancelled, IgnoresCancellation };
 
-QString captionOf(const QSignalSpy &spy, qsizetype index)
-{
-    return spy.at(index).at(0).value<SearchResult>().caption;
-}
+    explicit Searching(Folder kind = StopsWhenCancelled)
+    {
+        if (kind == IgnoresCancellation)
+            folder.ignoreCancellation();
+        controller.replaceSearcher(folder.searcher());
+    }
+
+    QStringList resultLines(qsizetype index) const
+    {
+        return results.at(index).at(0).value<SearchResult>().lines;
+    }
+    QString resultCaption(qsizetype index) const
+    {
+        return results.at(index).at(0).value<SearchResult>().caption;
+    }
+    QString lastCaption() const { return captions.constLast().at(0).toString(); }
+
+    GatedSearcher folder;
+    SearchController controller;
+    QSignalSpy results{&controller, &SearchController::resultReady};
+    QSignalSpy ended{&controller, &SearchController::actionSearchEnded};
+    QSignalSpy captions{&controller, &SearchController::captionChanged};
+};
 
 } // namespace
 
@@ -39,172 +60,129 @@ private Q_SLOTS:
     void onlyTheLatestTextIsShown();
     void shortTextDropsTheRunningSearch();
     void actionSearchEndsItsWait();
-    void typedTextSupersedesTheActionSearch();
-    void leftActionSearchGivesNothing();
+    void actionSearchLeft_data();
+    void actionSearchLeft();
     void silentThenFailedFolderIsSaid();
     void nothingAfterTheClose();
 };
 
 void TstSearchController::typedResultComesByItself()
 {
-    GatedSearcher folder;
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    QSignalSpy captions(&controller, &SearchController::captionChanged);
-    controller.searchAsTyped(request(u"dupont"_qs));
-    QVERIFY(folder.waitUntilBegun(u"dupont"_qs));
-    QVERIFY(controller.isSearching());
-    QCOMPARE(captions.size(), 1);
-    QCOMPARE(captions[0][0].toString(), search::runningCaption(u"dupont"_qs));
+    Searching s;
+    s.controller.searchAsTyped(request(u"dupont"_qs));
+    QVERIFY(s.folder.waitUntilBegun(u"dupont"_qs));
+    QVERIFY(s.controller.isSearching());
+    QCOMPARE(s.captions.size(), 1);
+    QCOMPARE(s.lastCaption(), search::runningCaption(u"dupont"_qs));
     // A typed text joins a reading of the folder under way.
-    QVERIFY(folder.requests().constLast().joinsReading);
+    QVERIFY(s.folder.requests().constLast().joinsReading);
 
-    folder.open(u"dupont"_qs);
-    QVERIFY(results.wait(10000));
-    QCOMPARE(linesOf(results, 0), QStringList{u"dupont trouvé"_qs});
-    QCOMPARE(captionOf(results, 0),
+    s.folder.open(u"dupont"_qs);
+    QVERIFY(s.results.wait(10000));
+    QCOMPARE(s.resultLines(0), QStringList{u"dupont trouvé"_qs});
+    QCOMPARE(s.resultCaption(0),
              search::countCaption(1, u"dupont"_qs, search::SearchMode::BeginsWith));
-    QVERIFY(!controller.isSearching());
+    QVERIFY(!s.controller.isSearching());
 }
 
 // Texts typed faster than the folder answers: an older text's result never shows, even
 // when the folder gives it last.
 void TstSearchController::onlyTheLatestTextIsShown()
 {
-    GatedSearcher folder;
-    folder.ignoreCancellation();
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    controller.searchAsTyped(request(u"du"_qs));
-    QVERIFY(folder.waitUntilBegun(u"du"_qs));
-    controller.searchAsTyped(request(u"dup"_qs));
-    folder.open(u"dup"_qs);
-    folder.open(u"du"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
-    QCOMPARE(linesOf(results, 0), QStringList{u"dup trouvé"_qs});
+    Searching s(Searching::IgnoresCancellation);
+    s.controller.searchAsTyped(request(u"du"_qs));
+    QVERIFY(s.folder.waitUntilBegun(u"du"_qs));
+    s.controller.searchAsTyped(request(u"dup"_qs));
+    s.folder.open(u"dup"_qs);
+    s.folder.open(u"du"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(s.results.size(), 1, 10000);
+    QCOMPARE(s.resultLines(0), QStringList{u"dup trouvé"_qs});
 }
 
 void TstSearchController::shortTextDropsTheRunningSearch()
 {
-    GatedSearcher folder;
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    controller.searchAsTyped(request(u"du"_qs));
-    QVERIFY(folder.waitUntilBegun(u"du"_qs));
-    controller.searchAsTyped(request(u"d"_qs));
-    QVERIFY(!controller.isSearching());
-    QTRY_VERIFY_WITH_TIMEOUT(folder.wasCancelled(u"du"_qs), 10000);
-    QVERIFY(results.isEmpty());
+    Searching s;
+    s.controller.searchAsTyped(request(u"du"_qs));
+    QVERIFY(s.folder.waitUntilBegun(u"du"_qs));
+    s.controller.searchAsTyped(request(u"d"_qs));
+    QVERIFY(!s.controller.isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(s.folder.wasCancelled(u"du"_qs), 10000);
+    QVERIFY(s.results.isEmpty());
 }
 
 // An action's search: its result ends the action's wait, and does not come as a typed one.
 void TstSearchController::actionSearchEndsItsWait()
 {
-    GatedSearcher folder;
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy ended(&controller, &SearchController::actionSearchEnded);
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    QSignalSpy captions(&controller, &SearchController::captionChanged);
-    QVERIFY(!controller.startActionSearch(request(u"martin"_qs)));
-    QCOMPARE(captions.size(), 1);
-    QCOMPARE(captions[0][0].toString(), search::runningCaption(u"martin"_qs));
+    Searching s;
+    QVERIFY(!s.controller.startActionSearch(request(u"martin"_qs)));
+    QCOMPARE(s.captions.size(), 1);
+    QCOMPARE(s.lastCaption(), search::runningCaption(u"martin"_qs));
     // A refresh reads the folder afresh.
-    QVERIFY(folder.waitUntilBegun(u"martin"_qs));
-    QVERIFY(!folder.requests().constLast().joinsReading);
+    QVERIFY(s.folder.waitUntilBegun(u"martin"_qs));
+    QVERIFY(!s.folder.requests().constLast().joinsReading);
 
-    folder.open(u"martin"_qs);
-    QVERIFY(ended.wait(10000));
-    QCOMPARE(linesOf(ended, 0), QStringList{u"martin trouvé"_qs});
-    QVERIFY(results.isEmpty());
+    s.folder.open(u"martin"_qs);
+    QVERIFY(s.ended.wait(10000));
+    QCOMPARE(s.ended.at(0).at(0).value<SearchResult>().lines, QStringList{u"martin trouvé"_qs});
+    QVERIFY(s.results.isEmpty());
 }
 
-void TstSearchController::typedTextSupersedesTheActionSearch()
+void TstSearchController::actionSearchLeft_data()
 {
-    GatedSearcher folder;
-    folder.ignoreCancellation();
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy ended(&controller, &SearchController::actionSearchEnded);
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    QVERIFY(!controller.startActionSearch(request(u"martin"_qs)));
-    QVERIFY(folder.waitUntilBegun(u"martin"_qs));
-    controller.searchAsTyped(request(u"durand"_qs));
-    folder.open(u"martin"_qs);
-    folder.open(u"durand"_qs);
-    QVERIFY(results.wait(10000));
-    QCOMPARE(linesOf(results, 0), QStringList{u"durand trouvé"_qs});
-    QVERIFY(ended.isEmpty());
+    // Esc in the action's wait, or a text typed meanwhile.
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("a typed text") << false;
 }
 
-// Esc in the action's wait: the caption says the list may be out of date, and the folder's
-// late answer fills nothing.
-void TstSearchController::leftActionSearchGivesNothing()
+// The action's search is dropped: after Esc the caption says the list may be out of date;
+// the folder's late answer fills nothing, and the typed text's result is the one to come.
+void TstSearchController::actionSearchLeft()
 {
-    GatedSearcher folder;
-    folder.ignoreCancellation();
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy ended(&controller, &SearchController::actionSearchEnded);
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    QSignalSpy captions(&controller, &SearchController::captionChanged);
-    QVERIFY(!controller.startActionSearch(request(u"martin"_qs)));
-    QVERIFY(folder.waitUntilBegun(u"martin"_qs));
-    controller.leaveActionSearch();
-    QCOMPARE(captions.constLast().at(0).toString(), search::abandonedCaption(u"martin"_qs));
-    // A later search's result is the first to come.
-    controller.searchAsTyped(request(u"durand"_qs));
-    folder.open(u"martin"_qs);
-    folder.open(u"durand"_qs);
-    QVERIFY(results.wait(10000));
-    QCOMPARE(linesOf(results, 0), QStringList{u"durand trouvé"_qs});
-    QVERIFY(ended.isEmpty());
+    QFETCH(bool, escape);
+    Searching s(Searching::IgnoresCancellation);
+    QVERIFY(!s.controller.startActionSearch(request(u"martin"_qs)));
+    QVERIFY(s.folder.waitUntilBegun(u"martin"_qs));
+    if (escape) {
+        s.controller.leaveActionSearch();
+        QCOMPARE(s.lastCaption(), search::abandonedCaption(u"martin"_qs));
+    }
+    s.controller.searchAsTyped(request(u"durand"_qs));
+    s.folder.open(u"martin"_qs);
+    s.folder.open(u"durand"_qs);
+    QVERIFY(s.results.wait(10000));
+    QCOMPARE(s.resultLines(0), QStringList{u"durand trouvé"_qs});
+    QVERIFY(s.ended.isEmpty());
 }
 
 // A server that keeps the read waiting, then gives up: the caption says the folder does
 // not answer, then that the list is not its whole answer, never a plain count of nothing.
 void TstSearchController::silentThenFailedFolderIsSaid()
 {
-    GatedSearcher folder;
-    folder.ignoreCancellation();
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    QSignalSpy captions(&controller, &SearchController::captionChanged);
-    controller.searchAsTyped(request(u"dubois"_qs));
-    QVERIFY(folder.waitUntilBegun(u"dubois"_qs));
-    QTRY_COMPARE_WITH_TIMEOUT(captions.constLast().at(0).toString(),
-                              search::silentFolderCaption(u"dubois"_qs), 10000);
-    folder.fail(u"dubois"_qs);
-    QVERIFY(results.wait(10000));
-    QVERIFY(linesOf(results, 0).isEmpty());
-    QCOMPARE(captionOf(results, 0), search::unansweredFolderCaption(u"dubois"_qs));
+    Searching s(Searching::IgnoresCancellation);
+    s.controller.searchAsTyped(request(u"dubois"_qs));
+    QVERIFY(s.folder.waitUntilBegun(u"dubois"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(s.lastCaption(), search::silentFolderCaption(u"dubois"_qs), 10000);
+    s.folder.fail(u"dubois"_qs);
+    QVERIFY(s.results.wait(10000));
+    QVERIFY(s.resultLines(0).isEmpty());
+    QCOMPARE(s.resultCaption(0), search::unansweredFolderCaption(u"dubois"_qs));
 }
 
 void TstSearchController::nothingAfterTheClose()
 {
-    GatedSearcher folder;
-    folder.ignoreCancellation();
-    SearchController controller;
-    controller.replaceSearcher(folder.searcher());
-    QSignalSpy ended(&controller, &SearchController::actionSearchEnded);
-    QSignalSpy results(&controller, &SearchController::resultReady);
-    controller.searchAsTyped(request(u"dupont"_qs));
-    QVERIFY(folder.waitUntilBegun(u"dupont"_qs));
-    controller.close();
-    QVERIFY(!controller.isSearching());
+    Searching s(Searching::IgnoresCancellation);
+    s.controller.searchAsTyped(request(u"dupont"_qs));
+    QVERIFY(s.folder.waitUntilBegun(u"dupont"_qs));
+    s.controller.close();
+    QVERIFY(!s.controller.isSearching());
     // Neither a result of what ran nor a new search.
-    QVERIFY(!controller.startActionSearch(request(u"martin"_qs)));
-    controller.searchAsTyped(request(u"durand"_qs));
-    folder.open(u"dupont"_qs);
-    folder.open(u"martin"_qs);
-    folder.open(u"durand"_qs);
-    QVERIFY(!results.wait(300));
-    QVERIFY(ended.isEmpty());
-    QCOMPARE(folder.requests().size(), 1);
+    QVERIFY(!s.controller.startActionSearch(request(u"martin"_qs)));
+    s.controller.searchAsTyped(request(u"durand"_qs));
+    s.folder.open(u"dupont"_qs);
+    QVERIFY(!s.results.wait(300));
+    QVERIFY(s.ended.isEmpty());
+    QCOMPARE(s.folder.requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSearchController)
