@@ -51,9 +51,7 @@ QByteArray thisMachineTag()
     static const QByteArray tag = [] {
         QByteArray machineId;
         for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-            QFile file(QString::fromLatin1(path));
-            if (file.open(QIODevice::ReadOnly))
-                machineId = file.read(256).trimmed();
+            machineId = readSystemFile(QString::fromLatin1(path)).left(256).trimmed();
             if (!machineId.isEmpty())
                 break;
         }

@@ -20,8 +20,7 @@ SearchController::~SearchController() = default;
 
 void SearchController::replaceSearcher(BackgroundSearch::Searcher searcher)
 {
-    m_typedTicket = 0;
-    m_actionTicket = 0;
+    m_ticket = 0;
     m_search = std::make_unique<BackgroundSearch>(QLocale::system(), std::move(searcher));
     connect(m_search.get(), &BackgroundSearch::finished, this, &SearchController::onFinished);
 }
@@ -31,91 +30,87 @@ void SearchController::searchAsTyped(SearchRequest request)
     if (m_closed)
         return;
     // A newer search makes the one an action waits for pointless.
-    m_actionTicket = 0;
+    m_ticket = 0;
     request.joinsReading = true;
     if (!searchTextLongEnough(request.text)) {
         m_search->cancel();
-        m_typedTicket = 0;
         return;
     }
     const quint64 ticket = m_search->start(request);
     if (std::optional<QStringList> lines = m_search->waitFor(ticket, kWaitInLine)) {
-        m_typedTicket = 0;
         Q_EMIT resultReady(resultOf(request, std::move(*lines)));
         return;
     }
     // The list keeps the lines the user sees, and actions act on them, until the result.
-    m_typedTicket = ticket;
-    m_typedRequest = request;
-    showRunning(request.text);
+    m_ticket = ticket;
+    m_request = request;
+    m_forAction = false;
+    showRunning();
 }
 
 std::optional<SearchResult> SearchController::startActionSearch(const SearchRequest &request)
 {
     if (m_closed)
         return std::nullopt;
-    m_typedTicket = 0;
-    m_actionTicket = 0;
+    m_ticket = 0;
     const quint64 ticket = m_search->start(request);
     if (std::optional<QStringList> lines = m_search->waitFor(ticket, kWaitInLine))
         return resultOf(request, std::move(*lines));
-    m_actionTicket = ticket;
-    m_actionRequest = request;
-    showRunning(request.text);
+    m_ticket = ticket;
+    m_request = request;
+    m_forAction = true;
+    showRunning();
     return std::nullopt;
 }
 
 void SearchController::leaveActionSearch()
 {
     m_search->cancel();
-    m_actionTicket = 0;
+    m_ticket = 0;
     m_silenceCheck->stop();
     if (!m_closed)
-        Q_EMIT captionChanged(abandonedCaption(m_actionRequest.text));
+        Q_EMIT captionChanged(abandonedCaption(m_request.text));
 }
 
 void SearchController::close()
 {
     m_closed = true;
     m_search->cancel();
-    m_typedTicket = 0;
-    m_actionTicket = 0;
+    m_ticket = 0;
     m_silenceCheck->stop();
 }
 
 void SearchController::onFinished(quint64 ticket, const QStringList &lines)
 {
-    if (m_closed || ticket == 0)
+    if (m_closed || ticket == 0 || ticket != m_ticket)
         return;
-    if (ticket == m_actionTicket) {
-        m_actionTicket = 0;
-        Q_EMIT actionSearchEnded(resultOf(m_actionRequest, lines));
-    } else if (ticket == m_typedTicket) {
-        m_typedTicket = 0;
-        Q_EMIT resultReady(resultOf(m_typedRequest, lines));
-    }
+    m_ticket = 0;
+    const SearchResult result = resultOf(m_request, lines);
+    if (m_forAction)
+        Q_EMIT actionSearchEnded(result);
+    else
+        Q_EMIT resultReady(result);
 }
 
-void SearchController::showRunning(const QString &text)
+void SearchController::showRunning()
 {
-    m_waitingText = text;
     m_folderWasSilent = false;
     m_readFailuresBefore = folderReadFailures();
     m_silenceCheck->start();
-    Q_EMIT captionChanged(runningCaption(text));
+    Q_EMIT captionChanged(runningCaption(m_request.text));
 }
 
 // A read of the folder that waits longer than a search should is said in the caption,
 // until the answer comes.
 void SearchController::checkFolderAnswers()
 {
-    if (m_closed || (m_typedTicket == 0 && m_actionTicket == 0)) {
+    if (m_closed || m_ticket == 0) {
         m_silenceCheck->stop();
         return;
     }
     if (folderReadWaiting() >= kFolderSilentAfter) {
         m_folderWasSilent = true;
-        Q_EMIT captionChanged(silentFolderCaption(m_waitingText));
+        Q_EMIT captionChanged(silentFolderCaption(m_request.text));
     }
 }
 

@@ -47,7 +47,7 @@ public:
     // the search running: what was typed before must not fill the list.
     void searchAsTyped(SearchRequest request);
     // True while a typed search runs longer than a keystroke.
-    bool isSearching() const { return m_typedTicket != 0; }
+    bool isSearching() const { return m_ticket != 0 && !m_forAction; }
 
     // Starts an action's search. Its result when it comes within a keystroke's time; else
     // the search runs, and actionSearchEnded gives its result.
@@ -76,20 +76,19 @@ Q_SIGNALS:
 
 private:
     void onFinished(quint64 ticket, const QStringList &lines);
-    void showRunning(const QString &text);
+    void showRunning();
     void checkFolderAnswers();
     SearchResult resultOf(const SearchRequest &request, QStringList lines);
 
     std::unique_ptr<BackgroundSearch> m_search;
     bool m_closed = false;
-    // The typed search that runs longer than a keystroke, and the action's (0: none), with
-    // what their results are shown with.
-    quint64 m_typedTicket = 0;
-    SearchRequest m_typedRequest;
-    quint64 m_actionTicket = 0;
-    SearchRequest m_actionRequest;
-    // While a search waits: its text, and the check that the start folder still answers.
-    QString m_waitingText;
+    // The search that runs longer than a keystroke (0: none; a new one, typed or an
+    // action's, drops it), what its result is shown with, and whether an action waits for
+    // it rather than the search box.
+    quint64 m_ticket = 0;
+    SearchRequest m_request;
+    bool m_forAction = false;
+    // While a search waits, the check that the start folder still answers.
     QTimer *m_silenceCheck = nullptr;
     // Whether the running search's folder was said not to answer, and the count of failed
     // folder reads when it began.
