@@ -11,6 +11,7 @@
 #include "app/theme.h"
 #include "platform/display_platform.h"
 #include "platform/exe_identity.h"
+#include "platform/memory_reuse.h"
 #include "platform/resident_code.h"
 #include "platform/version_section.h"
 #include "search/background_search.h"
@@ -86,6 +87,7 @@ bool answerCommandRequest(int argc, char **argv)
 
 int runApplication(int argc, char **argv)
 {
+    platform::keepFreedMemoryForReuse();
     if (answerCommandRequest(argc, argv))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     // Under Wayland, X11 where the session offers it: the window's place, its level and

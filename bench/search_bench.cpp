@@ -8,6 +8,7 @@
 #include "bench/floor_enumeration.h"
 #include "bench/keystroke_path.h"
 #include "bench/timing.h"
+#include "platform/memory_reuse.h"
 #include "platform/native_names.h"
 #include "search/folder_listing.h"
 #include "search/folder_search.h"
@@ -162,6 +163,7 @@ long peakMemoryKiB()
 
 int main(int argc, char *argv[])
 {
+    platform::keepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
     standardHandler = qInstallMessageHandler(quietOffscreen);
     QStringList folders = app.arguments().mid(1);

@@ -3,6 +3,9 @@
 #include "search/name_collation.h"
 #include "search/wildcard_matcher.h"
 
+#include <system_error>
+#include <thread>
+
 namespace search {
 
 namespace {
@@ -14,37 +17,119 @@ constexpr std::chrono::milliseconds kJoinWithin(1000);
 
 enum Mark : std::uint8_t { Unknown = 0, Shown, Hidden };
 
+// A folder read in this many reads (each some thousand entries) or fewer is read on the
+// search's own thread.
+constexpr int kReadsBeforeSecondThread = 2;
+
 } // namespace
 
 FolderEnumeration::FolderEnumeration(const QString &folder, ReadHook hook)
-    : m_folder(folder), m_hook(std::move(hook)), m_reader(folder),
+    : m_folder(folder), m_hook(std::move(hook)), m_reader(folder), m_atEnd(m_reader.atEnd()),
       m_lastRead(std::chrono::steady_clock::now())
 {}
 
 FolderEnumeration::~FolderEnumeration() = default;
 
+bool FolderEnumeration::atEnd() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_atEnd;
+}
+
+std::chrono::steady_clock::time_point FolderEnumeration::lastRead() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastRead;
+}
+
+qsizetype FolderEnumeration::readsKept() const
+{
+    const std::lock_guard lock(m_mutex);
+    return qsizetype(m_reads.size());
+}
+
 bool FolderEnumeration::readMore()
 {
-    if (m_reader.atEnd())
-        return false;
+    int readsBefore = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_atEnd)
+            return false;
+        readsBefore = m_readCount++;
+    }
     if (m_hook)
-        m_hook(m_readCount);
-    ++m_readCount;
+        m_hook(readsBefore);
     Read read;
     read.bytes.reset(new char[search::FolderReader::kReadSize]);
     read.filled = m_reader.read(read.bytes.get());
-    m_lastRead = std::chrono::steady_clock::now();
-    if (read.filled <= 0)
-        return false;
-    m_reads.push_back(std::move(read));
-    return true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastRead = std::chrono::steady_clock::now();
+        if (read.filled > 0)
+            m_reads.push_back(std::move(read));
+        else
+            m_atEnd = true;
+    }
+    m_readKept.notify_one();
+    return read.filled > 0;
+}
+
+void FolderEnumeration::readRestAlongside(const std::atomic<bool> &cancelled,
+                                          const std::function<void()> &collectNew)
+{
+    std::atomic<bool> stop = false;
+    bool readerDone = false; // guarded by m_mutex
+    const auto readToEnd = [&] {
+        while (!cancelled.load(std::memory_order_relaxed) && !stop.load() && readMore()) {
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            readerDone = true;
+        }
+        m_readKept.notify_one();
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(readToEnd);
+    } catch (const std::system_error &) {
+        while (!cancelled.load(std::memory_order_relaxed) && readMore())
+            collectNew();
+        collectNew();
+        return;
+    }
+    try {
+        qsizetype seen = readsKept();
+        for (bool done = false; !done;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_readKept.wait(lock,
+                                [&] { return readerDone || qsizetype(m_reads.size()) > seen; });
+                done = readerDone;
+                seen = qsizetype(m_reads.size());
+            }
+            collectNew();
+        }
+    } catch (...) {
+        stop = true;
+        reader.join();
+        throw;
+    }
+    reader.join();
 }
 
 qsizetype FolderEnumeration::collect(qsizetype firstRead, const search::WildcardMatcher &matcher,
-                                     QStringList &names)
+                                     NameSorter &found)
 {
+    // The reads to look at, taken under the lock: another thread may add reads meanwhile,
+    // and a read kept never moves.
+    std::vector<Read *> reads;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (qsizetype i = firstRead; i < qsizetype(m_reads.size()); ++i)
+            reads.push_back(&m_reads[size_t(i)]);
+    }
     QString decoded;
-    for (auto read = m_reads.begin() + firstRead; read != m_reads.end(); ++read) {
+    for (Read *read : reads) {
         size_t index = 0;
         search::FolderReader::forEachEntry(
             read->bytes.get(), read->filled, [&](QByteArrayView name, unsigned char entryType) {
@@ -57,26 +142,38 @@ qsizetype FolderEnumeration::collect(qsizetype firstRead, const search::Wildcard
                 if (mark == Unknown)
                     mark = m_reader.isHiddenOrSystem(name.data(), entryType) ? Hidden : Shown;
                 if (mark == Shown)
-                    names.append(std::move(decoded));
+                    found.add(std::move(decoded));
             });
     }
-    return readsKept();
+    return firstRead + qsizetype(reads.size());
 }
 
-QStringList matchingEntries(FolderEnumeration &enumeration, const SearchRequest &request,
-                            const std::atomic<bool> &cancelled)
+QStringList sortedMatches(FolderEnumeration &enumeration, const SearchRequest &request,
+                          const std::atomic<bool> &cancelled)
 {
     const search::WildcardMatcher matcher = searchMatcher(request);
-    QStringList names;
+    NameSorter found(request.locale);
     qsizetype collected = 0;
-    for (;;) {
-        // What was read before this search began, then each read as it comes.
-        collected = enumeration.collect(collected, matcher, names);
+    const auto collectNew = [&] {
+        collected = enumeration.collect(collected, matcher, found);
+    };
+    // What was read before this search began, then the first reads here: a folder of a
+    // read or two needs no second thread.
+    collectNew();
+    for (int read = 0; read < kReadsBeforeSecondThread; ++read) {
         if (cancelled.load(std::memory_order_relaxed))
             return {}; // the reading stays, for the search that follows
         if (!enumeration.readMore())
-            return names;
+            return found.take();
+        collectNew();
     }
+    // The rest read on a second thread while what came is matched and keyed here.
+    if (cancelled.load(std::memory_order_relaxed))
+        return {};
+    enumeration.readRestAlongside(cancelled, collectNew);
+    if (cancelled.load(std::memory_order_relaxed))
+        return {};
+    return found.take();
 }
 
 JoiningSearcher::JoiningSearcher(FolderEnumeration::ReadHook hook) : m_hook(std::move(hook)) {}
@@ -94,15 +191,13 @@ QStringList JoiningSearcher::search(const SearchRequest &request,
         m_underWay = std::make_unique<FolderEnumeration>(folder, m_hook);
     FolderEnumeration &enumeration = *m_underWay;
 
-    QStringList names = matchingEntries(enumeration, request, cancelled);
+    QStringList names = sortedMatches(enumeration, request, cancelled);
     // Cancelled, the reading stays, ended or not, for the text that cancelled this search
     // (typed while the folder was read); once this result is given, the next text reads
     // the folder again.
     if (cancelled.load(std::memory_order_relaxed))
         return {};
-    sortNames(names, request.locale);
-    if (!cancelled.load(std::memory_order_relaxed))
-        m_underWay.reset();
+    m_underWay.reset();
     return names;
 }
 

@@ -43,11 +43,9 @@ QStringList findEntries(const SearchRequest &request, const std::atomic<bool> *c
 {
     FolderEnumeration enumeration(entryPath(request.startFolder, QString()));
     const std::atomic<bool> notCancelled = false;
-    QStringList names =
-        matchingEntries(enumeration, request, cancelled ? *cancelled : notCancelled);
+    QStringList names = sortedMatches(enumeration, request, cancelled ? *cancelled : notCancelled);
     if (cancelled && cancelled->load())
         return {};
-    sortNames(names, request.locale);
     return names;
 }
 

@@ -155,9 +155,13 @@ bool LatinSortKeys::appendKey(QStringView name, std::vector<std::uint8_t> &out) 
 {
     if (name.size() > kLongestName)
         return false;
+    // Written in place, at most one primary and two accent bytes per unit and the
+    // separator; a hundred thousand names are keyed for each search of a large folder.
     std::array<std::uint8_t, 2 * kLongestName> accents;
     size_t accentCount = 0;
     const size_t start = out.size();
+    out.resize(start + size_t(name.size()) + 1 + 2 * size_t(name.size()));
+    std::uint8_t *primary = out.data() + start;
     char16_t previousPlain = 0xFFFF; // the plain ASCII letter just before, if any
     for (QChar c : name) {
         const char16_t unit = c.unicode();
@@ -166,7 +170,7 @@ bool LatinSortKeys::appendKey(QStringView name, std::vector<std::uint8_t> &out) 
                 previousPlain = 0xFFFF;
                 continue;
             }
-            out.push_back(m_primary[unit]);
+            *primary++ = m_primary[unit];
             accents[accentCount++] = kNoAccent;
             if (m_accent[unit]) {
                 accents[accentCount++] = m_accent[unit];
@@ -187,8 +191,9 @@ bool LatinSortKeys::appendKey(QStringView name, std::vector<std::uint8_t> &out) 
         out.resize(start);
         return false;
     }
-    out.push_back(kLevelSeparator);
-    out.insert(out.end(), accents.begin(), accents.begin() + qsizetype(accentCount));
+    *primary++ = kLevelSeparator;
+    std::memcpy(primary, accents.data(), accentCount);
+    out.resize(size_t(primary + accentCount - out.data()));
     return true;
 }
 

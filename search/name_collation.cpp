@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -31,7 +30,7 @@ QLocale collationLocale(const QLocale &locale)
 
 // Building the Latin table asks the collator a few thousand questions: once per locale
 // and thread.
-const Collation &collationFor(const QLocale &locale)
+std::shared_ptr<const Collation> collationFor(const QLocale &locale)
 {
     thread_local QHash<QString, std::shared_ptr<const Collation>> cache;
     const QLocale effective = collationLocale(locale);
@@ -39,7 +38,7 @@ const Collation &collationFor(const QLocale &locale)
     auto found = cache.constFind(name);
     if (found == cache.constEnd())
         found = cache.insert(name, std::make_shared<const Collation>(listCollator(effective)));
-    return **found;
+    return *found;
 }
 
 // Code-point order; UTF-16 alone would put U+E000..U+FFFF after the supplementary planes.
@@ -60,8 +59,11 @@ int compareCodePoints(QStringView a, QStringView b)
 
 struct LatinEntry
 {
-    std::uint64_t head; // first 8 key bytes, big-endian, zero-padded
-    std::uint64_t next; // the 8 after them, the same way: names often share a beginning
+    std::uint64_t head;  // first 8 key bytes, big-endian, zero-padded
+    std::uint64_t next;  // the 8 after them, the same way: names often share a beginning
+    std::uint64_t third; // and the 8 after those: half the names of a large folder share
+                         // their first 16 bytes with another, and the rest of the key
+                         // lies elsewhere in memory
     const std::uint8_t *key;
     std::uint32_t length;
     int index;
@@ -78,9 +80,8 @@ std::uint64_t keyHead(const std::uint8_t *key, std::uint32_t length)
     return std::endian::native == std::endian::little ? __builtin_bswap64(head) : head;
 }
 
-// From this many names on, the keys and the sort are shared with a second thread: the
-// thread costs a few tens of microseconds, a hundred thousand names some tens of
-// milliseconds.
+// From this many names on, the sort is shared with a second thread: the thread costs a
+// few tens of microseconds, sorting a hundred thousand names some milliseconds.
 constexpr qsizetype kParallelFrom = 16 * 1024;
 
 // Whether a comes before b in the list, both of Latin letters: by key, then by code point.
@@ -90,9 +91,11 @@ bool latinBefore(const LatinEntry &a, const LatinEntry &b, const QStringList &na
         return a.head < b.head;
     if (a.next != b.next)
         return a.next < b.next;
-    if (a.length > 16 && b.length > 16) {
-        const std::uint32_t common = std::min(a.length, b.length) - 16;
-        const int byBytes = std::memcmp(a.key + 16, b.key + 16, common);
+    if (a.third != b.third)
+        return a.third < b.third;
+    if (a.length > 24 && b.length > 24) {
+        const std::uint32_t common = std::min(a.length, b.length) - 24;
+        const int byBytes = std::memcmp(a.key + 24, b.key + 24, common);
         if (byBytes != 0)
             return byBytes < 0;
     }
@@ -101,92 +104,31 @@ bool latinBefore(const LatinEntry &a, const LatinEntry &b, const QStringList &na
     return compareCodePoints(names[a.index], names[b.index]) < 0;
 }
 
-// The names from begin to end, keyed: those of Latin letters sorted by their keys, the
-// indexes of the others aside, in order.
-struct KeyedNames
+// Sorts entries by latinBefore; on two threads for many: two sorted halves merge into the
+// one order.
+void sortLatin(std::vector<LatinEntry> &entries, const QStringList &names)
 {
-    std::vector<std::uint8_t> arena;
-    std::vector<std::uint8_t> secondArena; // the second thread's keys, when there was one
-    std::vector<LatinEntry> latin;
-    std::vector<int> others;
-};
-
-void keyAndSort(const LatinSortKeys &keys, const QStringList &names, qsizetype begin, qsizetype end,
-                KeyedNames &keyed)
-{
-    std::vector<std::uint32_t> offsets;
-    keyed.arena.reserve(size_t(end - begin) * 40);
-    keyed.latin.reserve(size_t(end - begin));
-    offsets.reserve(size_t(end - begin));
-    for (qsizetype i = begin; i < end; ++i) {
-        const size_t offset = keyed.arena.size();
-        if (keys.isUsable() && keys.appendKey(names[i], keyed.arena)) {
-            keyed.latin.push_back(
-                {0, 0, nullptr, std::uint32_t(keyed.arena.size() - offset), int(i)});
-            offsets.push_back(std::uint32_t(offset));
-        } else {
-            keyed.others.push_back(int(i));
-        }
+    const auto before = [&](const LatinEntry &a, const LatinEntry &b) {
+        return latinBefore(a, b, names);
+    };
+    if (qsizetype(entries.size()) < kParallelFrom) {
+        std::sort(entries.begin(), entries.end(), before);
+        return;
     }
-    // The arena no longer moves.
-    for (size_t i = 0; i < keyed.latin.size(); ++i) {
-        LatinEntry &entry = keyed.latin[i];
-        entry.key = keyed.arena.data() + offsets[i];
-        entry.head = keyHead(entry.key, entry.length);
-        entry.next = entry.length > 8 ? keyHead(entry.key + 8, entry.length - 8) : 0;
-    }
-    std::sort(keyed.latin.begin(), keyed.latin.end(),
-              [&](const LatinEntry &a, const LatinEntry &b) { return latinBefore(a, b, names); });
-}
-
-// All the names keyed, the Latin ones in order; on two threads for many names. The
-// order is the same either way: two sorted halves merge into the one sort.
-KeyedNames keyAndSort(const LatinSortKeys &keys, const QStringList &names)
-{
-    const qsizetype count = names.size();
-    KeyedNames first;
-    if (count < kParallelFrom) {
-        keyAndSort(keys, names, 0, count, first);
-        return first;
-    }
-    const qsizetype half = count / 2;
-    KeyedNames second;
-    std::exception_ptr failure;
+    const auto half = entries.begin() + std::ptrdiff_t(entries.size() / 2);
     std::thread helper;
     try {
-        helper = std::thread([&] {
-            try {
-                keyAndSort(keys, names, half, count, second);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
+        helper = std::thread([&] { std::sort(half, entries.end(), before); });
     } catch (const std::system_error &) {
-        keyAndSort(keys, names, half, count, second); // no thread to be had: here, then
+        std::sort(half, entries.end(), before); // no thread to be had: here, then
     }
-    try {
-        keyAndSort(keys, names, 0, half, first);
-    } catch (...) {
-        if (helper.joinable())
-            helper.join();
-        throw;
-    }
+    // std::sort throws nothing here: the comparison allocates nothing.
+    std::sort(entries.begin(), half, before);
     if (helper.joinable())
         helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
-
-    KeyedNames all;
-    all.latin.resize(first.latin.size() + second.latin.size());
-    std::merge(first.latin.begin(), first.latin.end(), second.latin.begin(), second.latin.end(),
-               all.latin.begin(),
-               [&](const LatinEntry &a, const LatinEntry &b) { return latinBefore(a, b, names); });
-    all.others = std::move(first.others);
-    all.others.insert(all.others.end(), second.others.begin(), second.others.end());
-    // The keys stay where they are: a vector moved keeps its bytes.
-    all.arena = std::move(first.arena);
-    all.secondArena = std::move(second.arena);
-    return all;
+    std::vector<LatinEntry> merged(entries.size());
+    std::merge(entries.begin(), half, half, entries.end(), merged.begin(), before);
+    entries = std::move(merged);
 }
 
 } // namespace
@@ -203,19 +145,68 @@ void prepareSorting(const QLocale &locale)
     (void)collationFor(locale);
 }
 
-void sortNames(QStringList &names, const QLocale &locale)
+struct NameSorter::Keys
 {
-    const qsizetype count = names.size();
-    if (count < 2)
-        return;
-    const Collation &collation = collationFor(locale);
-    const QStringList &input = names;
+    std::shared_ptr<const Collation> collation;
+    QStringList names;
+    // The names of Latin letters: their keys, one after the other, and where each starts.
+    std::vector<std::uint8_t> arena;
+    std::vector<std::uint32_t> keyStarts;
+    std::vector<int> latin;
+    std::vector<int> others; // the other names, sorted by the collator's own keys
+};
 
-    // Names of Latin letters get the table's keys; the others the collator's own.
-    const KeyedNames keyed = keyAndSort(collation.latin, input);
-    const std::vector<LatinEntry> &latin = keyed.latin;
-    const std::vector<int> &others = keyed.others;
+NameSorter::NameSorter(const QLocale &locale) : m_keys(std::make_unique<Keys>())
+{
+    m_keys->collation = collationFor(locale);
+}
 
+NameSorter::~NameSorter() = default;
+
+qsizetype NameSorter::size() const
+{
+    return m_keys->names.size();
+}
+
+void NameSorter::add(QString name)
+{
+    Keys &k = *m_keys;
+    const int index = int(k.names.size());
+    const size_t start = k.arena.size();
+    if (k.collation->latin.isUsable() && k.collation->latin.appendKey(name, k.arena)) {
+        k.keyStarts.push_back(std::uint32_t(start));
+        k.latin.push_back(index);
+    } else {
+        k.others.push_back(index);
+    }
+    k.names.append(std::move(name));
+}
+
+QStringList NameSorter::take()
+{
+    Keys &k = *m_keys;
+    const QStringList &input = k.names;
+    const qsizetype count = input.size();
+    const Collation &collation = *k.collation;
+
+    // Names of Latin letters by the table's keys; the arena no longer moves.
+    std::vector<LatinEntry> latin(k.latin.size());
+    for (size_t i = 0; i < latin.size(); ++i) {
+        const std::uint32_t start = k.keyStarts[i];
+        const std::uint32_t end =
+            i + 1 < latin.size() ? k.keyStarts[i + 1] : std::uint32_t(k.arena.size());
+        LatinEntry &entry = latin[i];
+        entry.key = k.arena.data() + start;
+        entry.length = end - start;
+        entry.index = k.latin[i];
+        entry.head = keyHead(entry.key, entry.length);
+        entry.next = entry.length > 8 ? keyHead(entry.key + 8, entry.length - 8) : 0;
+        entry.third = entry.length > 16 ? keyHead(entry.key + 16, entry.length - 16) : 0;
+    }
+    sortLatin(latin, input);
+
+    // The others by the collator's own keys.
+    const std::vector<int> &others = k.others;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(others.size());
     for (int index : others)
@@ -237,28 +228,41 @@ void sortNames(QStringList &names, const QLocale &locale)
     };
     std::vector<int> order;
     order.reserve(size_t(count));
-    auto next = latin.begin();
+    auto next = latin.cbegin();
     const bool fewOthers = others.size() * std::bit_width(latin.size()) * 2 < latin.size();
-    for (int k : byKey) {
-        const int other = others[k];
+    for (int key : byKey) {
+        const int other = others[key];
         const auto stop =
             fewOthers
-                ? std::partition_point(next, latin.end(),
+                ? std::partition_point(next, latin.cend(),
                                        [&](const LatinEntry &e) { return !before(other, e.index); })
-                : std::find_if(next, latin.end(),
+                : std::find_if(next, latin.cend(),
                                [&](const LatinEntry &e) { return before(other, e.index); });
         for (; next != stop; ++next)
             order.push_back(next->index);
         order.push_back(other);
     }
-    for (; next != latin.end(); ++next)
+    for (; next != latin.cend(); ++next)
         order.push_back(next->index);
 
     QStringList sorted;
     sorted.reserve(count);
     for (int index : order)
-        sorted.append(std::move(names[index]));
-    names = std::move(sorted);
+        sorted.append(std::move(k.names[index]));
+    const std::shared_ptr<const Collation> kept = std::move(k.collation);
+    *m_keys = Keys();
+    m_keys->collation = kept;
+    return sorted;
+}
+
+void sortNames(QStringList &names, const QLocale &locale)
+{
+    if (names.size() < 2)
+        return;
+    NameSorter sorter(locale);
+    for (QString &name : names)
+        sorter.add(std::move(name));
+    names = sorter.take();
 }
 
 } // namespace search

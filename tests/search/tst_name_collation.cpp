@@ -145,7 +145,7 @@ void TstNameCollation::manyNamesSameAsCollator_data()
     QTest::newRow("cs_CZ, the collator's keys") << u"cs_CZ"_qs;
 }
 
-// A large folder's names, which the keys and the sort share out between two threads: the
+// A large folder's names, whose sort is shared out between two threads: the
 // same order as the collator's, across the two halves.
 void TstNameCollation::manyNamesSameAsCollator()
 {
