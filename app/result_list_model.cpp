@@ -1,5 +1,7 @@
 #include "app/result_list_model.h"
 
+#include <utility>
+
 ResultListModel::ResultListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int ResultListModel::rowCount(const QModelIndex &parent) const
@@ -21,11 +23,23 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+// The lines of a large folder are a hundred thousand strings, whose freeing costs the
+// window some milliseconds: from this many on, the former lines are freed once the
+// window has shown the new ones, when it comes back to its events.
+constexpr qsizetype kFreedLaterFrom = 10000;
+
+} // namespace
+
 void ResultListModel::setLines(QStringList lines)
 {
     beginResetModel();
-    m_lines = std::move(lines);
+    QStringList former = std::exchange(m_lines, std::move(lines));
     endResetModel();
+    if (former.size() >= kFreedLaterFrom)
+        QMetaObject::invokeMethod(
+            this, [former = std::move(former)] {}, Qt::QueuedConnection);
 }
 
 QString ResultListModel::line(int row) const

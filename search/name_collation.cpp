@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -83,6 +84,8 @@ std::uint64_t keyHead(const std::uint8_t *key, std::uint32_t length)
 // From this many names on, the sort is shared with a second thread: the thread costs a
 // few tens of microseconds, sorting a hundred thousand names some milliseconds.
 constexpr qsizetype kParallelFrom = 16 * 1024;
+// From this many names on, they are first put in buckets by their keys' beginnings.
+constexpr size_t kBucketsFrom = 4096;
 
 // Whether a comes before b in the list, both of Latin letters: by key, then by code point.
 bool latinBefore(const LatinEntry &a, const LatinEntry &b, const QStringList &names)
@@ -104,31 +107,79 @@ bool latinBefore(const LatinEntry &a, const LatinEntry &b, const QStringList &na
     return compareCodePoints(names[a.index], names[b.index]) < 0;
 }
 
-// Sorts entries by latinBefore; on two threads for many: two sorted halves merge into the
-// one order.
+// Sorts entries by latinBefore; on two threads for many.
 void sortLatin(std::vector<LatinEntry> &entries, const QStringList &names)
 {
     const auto before = [&](const LatinEntry &a, const LatinEntry &b) {
         return latinBefore(a, b, names);
     };
-    if (qsizetype(entries.size()) < kParallelFrom) {
+    // Runs sortPart(0) here and sortPart(1) on a second thread, or here when no thread
+    // can be had.
+    const auto inTwo = [](const auto &sortPart) {
+        std::thread helper;
+        try {
+            helper = std::thread([&] { sortPart(1); });
+        } catch (const std::system_error &) {
+            sortPart(1);
+        }
+        // Sorting throws nothing here: the comparison allocates nothing.
+        sortPart(0);
+        if (helper.joinable())
+            helper.join();
+    };
+    const size_t count = entries.size();
+    if (count < kBucketsFrom) {
         std::sort(entries.begin(), entries.end(), before);
         return;
     }
-    const auto half = entries.begin() + std::ptrdiff_t(entries.size() / 2);
-    std::thread helper;
-    try {
-        helper = std::thread([&] { std::sort(half, entries.end(), before); });
-    } catch (const std::system_error &) {
-        std::sort(half, entries.end(), before); // no thread to be had: here, then
+    // First by the key's first two bytes (a counting sort), then each such bucket by
+    // itself: the buckets are in order already, each is small, and two threads can share
+    // them out without merging.
+    constexpr size_t kBuckets = 1 << 16;
+    const auto bucketOf = [](const LatinEntry &entry) {
+        return size_t(entry.head >> 48);
+    };
+    std::vector<std::uint32_t> starts(kBuckets + 1, 0);
+    for (const LatinEntry &entry : entries)
+        ++starts[bucketOf(entry) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<LatinEntry> bucketed(count);
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (const LatinEntry &entry : entries)
+            bucketed[next[bucketOf(entry)]++] = entry;
     }
-    // std::sort throws nothing here: the comparison allocates nothing.
-    std::sort(entries.begin(), half, before);
-    if (helper.joinable())
-        helper.join();
-    std::vector<LatinEntry> merged(entries.size());
-    std::merge(entries.begin(), half, half, entries.end(), merged.begin(), before);
-    entries = std::move(merged);
+    const auto sortBuckets = [&](size_t first, size_t end) {
+        for (size_t bucket = first; bucket < end; ++bucket) {
+            if (starts[bucket + 1] - starts[bucket] > 1)
+                std::sort(bucketed.begin() + starts[bucket], bucketed.begin() + starts[bucket + 1],
+                          before);
+        }
+    };
+    // The bucket where half the entries are reached.
+    const size_t middle =
+        size_t(std::upper_bound(starts.begin(), starts.end(), std::uint32_t(count / 2)) -
+               starts.begin() - 1);
+    const size_t balance = std::max<size_t>(starts[middle], count - starts[middle]);
+    if (qsizetype(count) < kParallelFrom) {
+        sortBuckets(0, kBuckets);
+    } else if (balance <= count * 3 / 4) {
+        inTwo(
+            [&](int part) { part == 0 ? sortBuckets(0, middle) : sortBuckets(middle, kBuckets); });
+    } else {
+        // Names that mostly begin alike (a folder of one family): two halves, merged.
+        entries = std::move(bucketed);
+        const auto half = entries.begin() + std::ptrdiff_t(count / 2);
+        inTwo([&](int part) {
+            part == 0 ? std::sort(entries.begin(), half, before)
+                      : std::sort(half, entries.end(), before);
+        });
+        std::vector<LatinEntry> merged(count);
+        std::merge(entries.begin(), half, half, entries.end(), merged.begin(), before);
+        entries = std::move(merged);
+        return;
+    }
+    entries = std::move(bucketed);
 }
 
 } // namespace

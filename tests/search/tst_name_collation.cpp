@@ -141,17 +141,23 @@ void TstNameCollation::sameAsCollator()
 void TstNameCollation::manyNamesSameAsCollator_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::newRow("fr_FR, Latin keys") << u"fr_FR"_qs;
-    QTest::newRow("cs_CZ, the collator's keys") << u"cs_CZ"_qs;
+    QTest::addColumn<QString>("beginning");
+    QTest::newRow("fr_FR, Latin keys") << u"fr_FR"_qs << QString();
+    QTest::newRow("cs_CZ, the collator's keys") << u"cs_CZ"_qs << QString();
+    // Nearly all in the one bucket of their first letters: the halves' sort instead.
+    QTest::newRow("fr_FR, one family") << u"fr_FR"_qs << u"DUPONT "_qs;
 }
 
-// A large folder's names, whose sort is shared out between two threads: the
-// same order as the collator's, across the two halves.
+// A large folder's names, whose sort is shared out between two threads: the same order
+// as the collator's, across the two threads' parts.
 void TstNameCollation::manyNamesSameAsCollator()
 {
     QFETCH(QString, locale);
+    QFETCH(QString, beginning);
     const QLocale l(locale);
     QStringList names = frenchNames(30000, 3);
+    for (QString &name : names)
+        name.prepend(beginning);
     for (int i = 0; i < 50; ++i)
         names.insert(i * 600, awkwardNames().value(i % awkwardNames().size()));
     QStringList sorted = names;
