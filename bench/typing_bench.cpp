@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/qt_desktop.h"
+#include "platform/memory_reuse.h"
 #include "search/folder_search.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void runEventsFor(qint64 ms)
 
 int main(int argc, char *argv[])
 {
+    platform::keepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList arguments = app.arguments();
