@@ -84,6 +84,11 @@ std::optional<QByteArray> readClaim(const QByteArray &path)
             break;
         content.append(buffer, got);
     }
+    // Read while its holder was still writing it (through a network client, the write may
+    // arrive in parts): a part is no holder's, and its own holder would leave the claim
+    // behind at its release. It counts as not written yet.
+    if (!content.endsWith('\n'))
+        return QByteArray();
     return content;
 }
 

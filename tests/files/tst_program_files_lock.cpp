@@ -325,20 +325,25 @@ void TstProgramFilesLock::threadsOfOneProcessTakeTurns()
 void TstProgramFilesLock::claimAtItsRelease_data()
 {
     QTest::addColumn<QByteArray>("holderReadsAs");
+    QTest::addColumn<bool>("cutShort"); // the holder's own description, its first half only
     QTest::addColumn<bool>("removed");
     Claim other;
     other.machine = "0123456789abcdef";
     other.host = "POSTE2";
     // Another workstation took this holder for dead and holds it now.
-    QTest::newRow("taken over by another workstation") << other.text() << false;
+    QTest::newRow("taken over by another workstation") << other.text() << false << false;
     // Through a client that caches attributes for a second, the description written a
     // moment ago still reads empty: the claim is this holder's all the same.
-    QTest::newRow("own description not shown yet") << QByteArray() << true;
+    QTest::newRow("own description not shown yet") << QByteArray() << false << true;
+    // Through gvfs and smbnetfs at once, the description was read while still arriving:
+    // a part of it is no other holder's.
+    QTest::newRow("own description read cut short") << QByteArray() << true << true;
 }
 
 void TstProgramFilesLock::claimAtItsRelease()
 {
     QFETCH(QByteArray, holderReadsAs);
+    QFETCH(bool, cutShort);
     QFETCH(bool, removed);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
@@ -346,6 +351,11 @@ void TstProgramFilesLock::claimAtItsRelease()
         const ProgramFilesLock lock(path, 0ms);
         QVERIFY(lock.isHeld());
         QVERIFY(entryExists(holderPath(path)));
+        if (cutShort) {
+            const QByteArray own = readFileBytes(holderPath(path));
+            QVERIFY(own.endsWith('\n'));
+            holderReadsAs = own.left(own.size() / 2);
+        }
         QVERIFY(writeFileBytes(holderPath(path), holderReadsAs));
     }
     QCOMPARE(entryExists(claimPath(path)), !removed);
