@@ -30,12 +30,6 @@ FolderEnumeration::FolderEnumeration(const QString &folder, ReadHook hook)
 
 FolderEnumeration::~FolderEnumeration() = default;
 
-bool FolderEnumeration::atEnd() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_atEnd;
-}
-
 std::chrono::steady_clock::time_point FolderEnumeration::lastRead() const
 {
     const std::lock_guard lock(m_mutex);

@@ -40,7 +40,6 @@ public:
     FolderEnumeration &operator=(const FolderEnumeration &) = delete;
 
     const QString &folder() const { return m_folder; }
-    bool atEnd() const;
     // When the last read ended (or the folder was opened).
     std::chrono::steady_clock::time_point lastRead() const;
 

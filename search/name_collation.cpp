@@ -214,11 +214,6 @@ NameSorter::NameSorter(const QLocale &locale) : m_keys(std::make_unique<Keys>())
 
 NameSorter::~NameSorter() = default;
 
-qsizetype NameSorter::size() const
-{
-    return m_keys->names.size();
-}
-
 void NameSorter::add(QString name)
 {
     Keys &k = *m_keys;

@@ -29,7 +29,6 @@ public:
     NameSorter &operator=(const NameSorter &) = delete;
 
     void add(QString name);
-    qsizetype size() const;
     // The names added, in the list's order; the sorter is empty afterwards.
     QStringList take();
 
