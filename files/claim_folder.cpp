@@ -284,6 +284,8 @@ bool writeAll(int fd, const QByteArray &data)
         const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;
         if (written <= 0)
             return false;
         done += written;
@@ -332,24 +334,62 @@ void removeClaim(const QByteArray &path)
 }
 
 // Makes the claim folder: the server decides which of several workstations made it.
-// 0, or the errno.
+// 0; EAGAIN when the folder made is not this process's after all; the errno of making it
+// otherwise.
+//
+// A client may report a folder made that the server does not keep for the caller: through
+// gvfs and smbnetfs, a mkdir a few milliseconds after another workstation's removal of
+// the claim can return 0 and leave no folder, so that a third workstation makes it again
+// moments later (Samba 4.17, with and without oplocks). The claim therefore counts only
+// once its description is written in it: none can be written in a folder that is gone,
+// and a folder made that already holds one is another holder's.
 int makeClaim(const QByteArray &path, const QByteArray &content)
 {
     if (::mkdir(path.constData(), 0777) != 0)
         return errno;
     // Any account that shares the folder may have to remove it once abandoned.
     (void)::chmod(path.constData(), 0777);
-    // The claim holds once made; what it says only serves to judge it abandoned.
-    const platform::UniqueFd folder(
-        ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.isValid()) {
-        const platform::UniqueFd file(openat(folder.get(), kHolderName,
-                                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                                             0666));
-        if (file.isValid())
-            (void)writeAll(file.get(), content);
+    int failure = 0;
+    if (const platform::UniqueFd folder(
+            ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        !folder.isValid()) {
+        failure = errno;
+    } else {
+        const auto openHolder = [&](int exclusive) {
+            return ::openat(folder.get(), kHolderName,
+                            O_WRONLY | O_CREAT | exclusive | O_NOFOLLOW | O_CLOEXEC, 0666);
+        };
+        int file = openHolder(O_EXCL);
+        if (file < 0 && errno == EEXIST) {
+            // Unless the client only remembers the file of an earlier claim at this path.
+            const platform::UniqueFd standing(::openat(
+                folder.get(), kHolderName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            if (standing.isValid() || errno != ENOENT)
+                return EAGAIN;
+            file = openHolder(O_TRUNC);
+        }
+        if (file < 0) {
+            failure = errno;
+        } else {
+            if (!writeAll(file, content))
+                failure = errno;
+            // A network client may pass the write on only at the close, and report its
+            // failure there.
+            if (::close(file) != 0 && failure == 0)
+                failure = errno;
+            if (failure != 0 && failure != ENOSPC && failure != EDQUOT)
+                (void)unlinkat(folder.get(), kHolderName, 0);
+        }
     }
-    return 0;
+    // A full disk leaves no room for the description: the claim holds without it, and the
+    // write under it says that the disk is full.
+    if (failure == 0 || failure == ENOSPC || failure == EDQUOT)
+        return 0;
+    // What this process made goes again, so that it stands as nobody's leftover. Another
+    // holder's folder that this process only believed it made stays once its description
+    // is in it; an empty one may go: its maker finds no folder to write in and looks again.
+    (void)::rmdir(path.constData());
+    return EAGAIN;
 }
 
 // A waiter that has waited a while asks for the next turn with a second claim folder
@@ -503,9 +543,9 @@ int ClaimFolder::take(const QString &path, Clock::time_point deadline, QString *
             // Two clients making the folder at the same moment: smbnetfs may answer the
             // one that lost with EIO rather than EEXIST, and gvfs with EINVAL while the
             // folder another client has just removed still lingers in its memory. The
-            // claim, or its absence, tells.
+            // claim, or its absence, tells; so it does when the folder made was not kept.
             const bool mayBeTaken = error == EEXIST || error == EIO || error == EACCES ||
-                                    error == EBUSY || error == EINVAL;
+                                    error == EBUSY || error == EINVAL || error == EAGAIN;
             if (!mayBeTaken)
                 return error;
             if (error != EEXIST && Clock::now() >= deadline)

@@ -10,7 +10,9 @@
 // keep them inside one machine, so that two workstations would both get one. Making a
 // folder is decided by the server through every SMB and NFS client (an exclusive
 // creation of a file is not: smbnetfs lets two clients create the same file): the
-// process that makes the claim folder holds the lock until it removes it.
+// process that makes the claim folder holds the lock until it removes it. A client may
+// report a folder made that the server does not keep for it (one the server is still
+// removing): the claim holds only once the maker's description is written in it.
 //
 // A file in the claim folder names its holder: machine, boot, process, the process's
 // start time and a token of its own. A holder that died leaves its claim behind: one made since

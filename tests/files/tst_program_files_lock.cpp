@@ -101,6 +101,8 @@ private slots:
     void threadsOfOneProcessTakeTurns();
     void claimAtItsRelease_data();
     void claimAtItsRelease();
+    void folderReportedMadeButNotKept_data();
+    void folderReportedMadeButNotKept();
     void waiterThatAskedGoesBeforeNewcomer();
     void unreadableTurnIsLetPass();
     void initTestCase();
@@ -361,6 +363,55 @@ void TstProgramFilesLock::claimAtItsRelease()
     QCOMPARE(entryExists(claimPath(path)), !removed);
     if (!removed)
         QCOMPARE(readFileBytes(holderPath(path)), holderReadsAs);
+}
+
+// A network client may report the claim folder made when the server does not keep it for
+// the caller: one it is still removing is gone a moment later, or another workstation
+// makes it anew. Only a claim whose description is written in a folder that stands holds.
+void TstProgramFilesLock::folderReportedMadeButNotKept_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("unkeptMkdirs");
+    QTest::addColumn<bool>("othersClaimStands");
+    QTest::newRow("made where another holder's claim stands") << u"mkdir"_qs << 0 << true;
+    QTest::newRow("made, then gone") << QString() << 1 << false;
+}
+
+void TstProgramFilesLock::folderReportedMadeButNotKept()
+{
+    QFETCH(QString, faults);
+    QFETCH(int, unkeptMkdirs);
+    QFETCH(bool, othersClaimStands);
+    if (faultLibraryPath().isEmpty())
+        QSKIP("the fault library was not built");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
+    Claim other;
+    other.machine = "0123456789abcdef";
+    other.host = "POSTE2";
+    if (othersClaimStands)
+        QVERIFY(plantClaim(path, other.text()));
+
+    QProcess child;
+    QProcessEnvironment environment = faultEnvironment(faults);
+    environment.insert(QStringLiteral("PALVORIC_UNKEPT_MKDIRS"), QString::number(unkeptMkdirs));
+    child.setProcessEnvironment(environment);
+    startChild(child, {QStringLiteral("hold"), path, QStringLiteral("500"), QStringLiteral("300")});
+    if (othersClaimStands) {
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY(child.readAllStandardError().contains("palvoric-faults: mkdir reported made"));
+        QCOMPARE(readFileBytes(holderPath(path)), other.text());
+        return;
+    }
+    // Held only once the claim stands, with the child's own description in it.
+    QVERIFY(child.waitForReadyRead(10000));
+    QCOMPARE(child.readLine(), QByteArray("held\n"));
+    QVERIFY(readFileBytes(holderPath(path))
+                .contains(QByteArray(" pid=" + QByteArray::number(child.processId()) + ' ')));
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(child.readAllStandardError().contains("palvoric-faults: mkdir reported made"));
 }
 
 // A process that keeps taking the claim again (a fast client) would keep out one that

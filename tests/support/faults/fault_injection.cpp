@@ -9,6 +9,10 @@
 // (SIGKILL) at its Nth call of unlinkat, before the call: a run killed in the middle of
 // removing what it copied. PALVORIC_BUSY_RENAMES=N makes the first N calls of renameat
 // fail with EBUSY, as a file server does while the file to be replaced is still open.
+// Two faults of network clients that report a folder made that the server does not keep
+// for the caller: "mkdir" reports a folder made where one already stands, and
+// PALVORIC_UNKEPT_MKDIRS=N makes the first N calls of mkdir report a folder made and make
+// nothing.
 
 #include <cerrno>
 #include <cstdarg>
@@ -153,6 +157,26 @@ int openat(int dir, const char *path, int flags, ...)
         return injected("openat with O_TMPFILE", EOPNOTSUPP, "EOPNOTSUPP");
     static auto real = next<int (*)(int, const char *, int, ...)>("openat");
     return real(dir, path, flags, mode);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    static int unkept = [] {
+        const char *count = std::getenv("PALVORIC_UNKEPT_MKDIRS");
+        return count ? std::atoi(count) : 0;
+    }();
+    if (unkept > 0) {
+        --unkept;
+        std::fprintf(stderr, "palvoric-faults: mkdir reported made, nothing made\n");
+        return 0;
+    }
+    static auto real = next<int (*)(const char *, mode_t)>("mkdir");
+    const int result = real(path, mode);
+    if (result != 0 && errno == EEXIST && faultWanted("mkdir")) {
+        std::fprintf(stderr, "palvoric-faults: mkdir reported made where a folder stands\n");
+        return 0;
+    }
+    return result;
 }
 
 int unlinkat(int dir, const char *path, int flags)
