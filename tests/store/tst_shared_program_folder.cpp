@@ -61,6 +61,29 @@ int openMany(const QString &folder, int station)
     return 0;
 }
 
+// "open-carrying-on FOLDER STATION": as "open", but a refused write does not end it: it
+// prints "written N" for each opening reported written in both logs and "refused N" for
+// the others, and stops after a few refusals.
+int openManyCarryingOn(const QString &folder, int station)
+{
+    const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
+    waitForGo();
+    int refused = 0;
+    for (int i = 0; i < kOpenings && refused < 3; ++i) {
+        try {
+            logOpening(QStringLiteral("POSTE%1 Patient%2").arg(station).arg(i), folder,
+                       base.addSecs(station * kOpenings + i), QLocale());
+            std::printf("written %d\n", i);
+        } catch (const std::exception &error) {
+            std::printf("refused %d\n", i);
+            std::fprintf(stderr, "%s\n", error.what());
+            ++refused;
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 // "keys FILE STATION": 50 keys of its own in one section.
 int writeKeys(const QString &file, int station)
 {
@@ -137,6 +160,8 @@ int childMain(const QStringList &args)
     try {
         if (args[0] == u"open")
             return openMany(args[1], station);
+        if (args[0] == u"open-carrying-on")
+            return openManyCarryingOn(args[1], station);
         if (args[0] == u"keys")
             return writeKeys(args[1], station);
         if (args[0] == u"settings")
@@ -155,8 +180,9 @@ int childMain(const QStringList &args)
 }
 
 // Starts one child per station, each on the path its workstation sees, lets them all go
-// at once and waits for their end.
-bool runStations(const QString &task, const QStringList &paths)
+// at once and waits for their end. outputs, when given, receives what each printed.
+bool runStations(const QString &task, const QStringList &paths,
+                 QList<QByteArray> *outputs = nullptr)
 {
     std::vector<std::unique_ptr<QProcess>> children;
     for (int station = 0; station < paths.size(); ++station) {
@@ -180,6 +206,8 @@ bool runStations(const QString &task, const QStringList &paths)
             qWarning("%s", child->readAllStandardError().constData());
             allWell = false;
         }
+        if (outputs)
+            outputs->append(child->readAllStandardOutput());
     }
     return allWell;
 }
@@ -201,7 +229,7 @@ class TstSharedProgramFolder : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void simultaneousOpeningsLoseNoEntry_data() { addPlacesOfSmbnetfs(); }
+    void simultaneousOpeningsLoseNoEntry_data() { addPlaces(); }
     void simultaneousOpeningsLoseNoEntry();
     void simultaneousKeyWritesLoseNoKey_data() { addPlacesOfSmbnetfs(); }
     void simultaneousKeyWritesLoseNoKey();
@@ -215,9 +243,10 @@ private slots:
 
 private:
     static void addPlaces();
-    // Without the row of gvfs: under many writes a second through both clients, a write
-    // there may still be refused, and an entry or two of 1,600 was lost.
+    // Without the row of gvfs: under many writes a second through both clients, gvfs
+    // itself may stall for longer than the lock waits, and a write there is refused.
     static void addPlacesOfSmbnetfs();
+    void checkNoOpeningReportedWrittenIsLost(const QString &folder, int clients);
     std::unique_ptr<QTemporaryDir> newFolder(int clients) const;
     // path as each of stations workstations sees it: on a share with two clients, the
     // even stations go through the first smbnetfs client and the odd ones through the
@@ -299,6 +328,8 @@ void TstSharedProgramFolder::simultaneousOpeningsLoseNoEntry()
 {
     PROGRAM_FOLDER(dir);
     const QString folder = dir->path() + u'/';
+    if (clients == SmbnetfsAndGvfs)
+        return checkNoOpeningReportedWrittenIsLost(folder, clients);
     QVERIFY(runStations(QStringLiteral("open"), stationPaths(folder, clients, kWorkstations)));
     const int total = kWorkstations * kOpenings;
     const QByteArray journal = readFileBytes(journalLogPath(folder));
@@ -317,6 +348,56 @@ void TstSharedProgramFolder::simultaneousOpeningsLoseNoEntry()
         count(folders, QRegularExpression(QStringLiteral("^03/02/2022=\\d\\d:\\d\\d:\\d\\d\r$"),
                                           QRegularExpression::MultilineOption)),
         total);
+}
+
+// Through gvfs, under many writes a second, the client may stall for longer than the lock
+// waits (15 to 30 s were seen): a write may then be refused, and says so. None that was
+// reported written may be missing, and no line may be torn.
+void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &folder, int clients)
+{
+    QList<QByteArray> outputs;
+    QVERIFY(runStations(QStringLiteral("open-carrying-on"),
+                        stationPaths(folder, clients, kWorkstations), &outputs));
+    QCOMPARE(outputs.size(), kWorkstations);
+    const QByteArray journal = readFileBytes(journalLogPath(folder));
+    const QByteArray folders = readFileBytes(folderLogPath(folder));
+    const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
+    int reported = 0;
+    int refused = 0;
+    for (int station = 0; station < kWorkstations; ++station) {
+        for (const QByteArray &line : outputs[station].split('\n')) {
+            if (line.startsWith("refused "))
+                ++refused;
+            if (!line.startsWith("written "))
+                continue;
+            const int opening = line.mid(8).toInt();
+            const QByteArray name =
+                "POSTE" + QByteArray::number(station) + " Patient" + QByteArray::number(opening);
+            const QByteArray time =
+                base.addSecs(station * kOpenings + opening).toString(u"hh:mm:ss").toLatin1();
+            QVERIFY2(journal.contains(QByteArray("\r\n" + time + '=' + name + "\r\n")),
+                     name.constData());
+            QVERIFY2(folders.contains(QByteArray('[' + name + "]\r\n03/02/2022=" + time + "\r\n")),
+                     name.constData());
+            ++reported;
+        }
+    }
+    const auto wellFormed = [](const QByteArray &bytes, const QString &pattern) {
+        const QRegularExpression line(pattern);
+        for (const QByteArray &text : bytes.split('\n')) {
+            if (!text.isEmpty() && !line.match(QString::fromUtf8(text)).hasMatch())
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(wellFormed(
+        journal,
+        QStringLiteral("^(|\\[03/02/2022\\]|\\d\\d:\\d\\d:\\d\\d=POSTE\\d Patient\\d+)\r$")));
+    QVERIFY(wellFormed(folders, QStringLiteral("^(|\\[POSTE\\d Patient\\d+\\]|03/02/2022="
+                                               "\\d\\d:\\d\\d:\\d\\d)\r$")));
+    QVERIFY(reported > 0);
+    qInfo("%d of %d openings reported written, %d refused", reported, kWorkstations * kOpenings,
+          refused);
 }
 
 void TstSharedProgramFolder::simultaneousKeyWritesLoseNoKey()
