@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,36 +44,21 @@ void waitForGo()
         std::exit(4);
 }
 
-// "open FOLDER STATION": kOpenings openings, each at its own second of the day.
-int openMany(const QString &folder, int station)
+// Runs step for 0 to count - 1. Without carryOn, a refused write ends the child, its
+// message on standard error. With carryOn, as through a client that may stall for longer
+// than the lock waits, a refused write does not: the child prints "written N" or
+// "refused N" for each step, and stops after a few refusals.
+void runSteps(int count, bool carryOn, const std::function<void(int)> &step)
 {
-    QList<QDateTime> times;
-    const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
-    for (int i = 0; i < kOpenings; ++i) {
-        const QDateTime at = base.addSecs(station * kOpenings + i);
-        times << at << at; // the journal's write, then the folder log's
-    }
-    const FixedClock clock(times);
-    setClock(&clock);
-    waitForGo();
-    for (int i = 0; i < kOpenings; ++i)
-        logOpening(QStringLiteral("POSTE%1 Patient%2").arg(station).arg(i), folder);
-    setClock(nullptr);
-    return 0;
-}
-
-// "open-carrying-on FOLDER STATION": as "open", but a refused write does not end it: it
-// prints "written N" for each opening reported written in both logs and "refused N" for
-// the others, and stops after a few refusals.
-int openManyCarryingOn(const QString &folder, int station)
-{
-    const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
     waitForGo();
     int refused = 0;
-    for (int i = 0; i < kOpenings && refused < 3; ++i) {
+    for (int i = 0; i < count && refused < 3; ++i) {
+        if (!carryOn) {
+            step(i);
+            continue;
+        }
         try {
-            logOpening(QStringLiteral("POSTE%1 Patient%2").arg(station).arg(i), folder,
-                       base.addSecs(station * kOpenings + i), QLocale());
+            step(i);
             std::printf("written %d\n", i);
         } catch (const std::exception &error) {
             std::printf("refused %d\n", i);
@@ -81,21 +67,31 @@ int openManyCarryingOn(const QString &folder, int station)
         }
     }
     std::fflush(stdout);
+}
+
+// "open FOLDER STATION": kOpenings openings, each at its own second of the day.
+int openMany(const QString &folder, int station, bool carryOn)
+{
+    const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
+    runSteps(kOpenings, carryOn, [&](int i) {
+        logOpening(QStringLiteral("POSTE%1 Patient%2").arg(station).arg(i), folder,
+                   base.addSecs(station * kOpenings + i), QLocale());
+    });
     return 0;
 }
 
 // "keys FILE STATION": 50 keys of its own in one section.
-int writeKeys(const QString &file, int station)
+int writeKeys(const QString &file, int station, bool carryOn)
 {
-    waitForGo();
-    for (int i = 0; i < 50; ++i)
+    runSteps(50, carryOn, [&](int i) {
         iniWriteString(QStringLiteral("POSTES"), QStringLiteral("poste%1_%2").arg(station).arg(i),
                        QStringLiteral("%1").arg(i), file);
+    });
     return 0;
 }
 
 // "settings FILE STATION": 20 whole saves of this station's own set.
-int saveSettingsMany(const QString &file, int station)
+int saveSettingsMany(const QString &file, int station, bool carryOn)
 {
     WindowSettings settings;
     settings.geometry = QRect(station, station, 300 + station, 400 + station);
@@ -104,9 +100,8 @@ int saveSettingsMany(const QString &file, int station)
     settings.options.showStartFolder = station % 2 == 0;
     settings.options.tidyLogs = station % 2 == 1;
     settings.startFolder = QStringLiteral("/srv/poste%1").arg(station);
-    waitForGo();
-    for (int i = 0; i < 20; ++i)
-        saveWindowSettings(settings, QStringLiteral("Palvoric"), file);
+    runSteps(20, carryOn,
+             [&](int) { saveWindowSettings(settings, QStringLiteral("Palvoric"), file); });
     return 0;
 }
 
@@ -157,15 +152,16 @@ int childMain(const QStringList &args)
     if (args.size() != 3)
         return 2;
     const int station = args[2].toInt();
+    // "open-carrying-on", "keys-carrying-on", "settings-carrying-on": see runSteps.
+    const bool carryOn = args[0].endsWith(u"-carrying-on");
+    const QString task = carryOn ? args[0].chopped(int(qstrlen("-carrying-on"))) : args[0];
     try {
-        if (args[0] == u"open")
-            return openMany(args[1], station);
-        if (args[0] == u"open-carrying-on")
-            return openManyCarryingOn(args[1], station);
-        if (args[0] == u"keys")
-            return writeKeys(args[1], station);
-        if (args[0] == u"settings")
-            return saveSettingsMany(args[1], station);
+        if (task == u"open")
+            return openMany(args[1], station, carryOn);
+        if (task == u"keys")
+            return writeKeys(args[1], station, carryOn);
+        if (task == u"settings")
+            return saveSettingsMany(args[1], station, carryOn);
         if (args[0] == u"history")
             return addHistory(args[1], station);
         if (args[0] == u"hold")
@@ -220,6 +216,32 @@ int count(const QByteArray &bytes, const QRegularExpression &pattern)
     return found;
 }
 
+// What the stations printed carrying on (runSteps): the steps each reported written, and
+// how many were refused in all.
+struct CarriedOn
+{
+    QList<QList<int>> written;
+    int writtenCount = 0;
+    int refused = 0;
+};
+
+CarriedOn readCarriedOn(const QList<QByteArray> &outputs)
+{
+    CarriedOn carried;
+    for (const QByteArray &output : outputs) {
+        QList<int> &written = carried.written.emplaceBack();
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith("refused "))
+                ++carried.refused;
+            if (line.startsWith("written ")) {
+                written.append(line.mid(8).toInt());
+                ++carried.writtenCount;
+            }
+        }
+    }
+    return carried;
+}
+
 } // namespace
 
 // Each test runs in a local folder, then on a real SMB share (where the machine allows).
@@ -231,9 +253,9 @@ private slots:
     void cleanupTestCase();
     void simultaneousOpeningsLoseNoEntry_data() { addPlaces(); }
     void simultaneousOpeningsLoseNoEntry();
-    void simultaneousKeyWritesLoseNoKey_data() { addPlacesOfSmbnetfs(); }
+    void simultaneousKeyWritesLoseNoKey_data() { addPlaces(); }
     void simultaneousKeyWritesLoseNoKey();
-    void simultaneousSavesLeaveOneWholeSet_data() { addPlacesOfSmbnetfs(); }
+    void simultaneousSavesLeaveOneWholeSet_data() { addPlaces(); }
     void simultaneousSavesLeaveOneWholeSet();
     void simultaneousHistoryAdditionsAreAllKept_data() { addPlaces(); }
     void simultaneousHistoryAdditionsAreAllKept();
@@ -243,9 +265,6 @@ private slots:
 
 private:
     static void addPlaces();
-    // Without the row of gvfs: under many writes a second through both clients, gvfs
-    // itself may stall for longer than the lock waits, and a write there is refused.
-    static void addPlacesOfSmbnetfs();
     void checkNoOpeningReportedWrittenIsLost(const QString &folder, int clients);
     std::unique_ptr<QTemporaryDir> newFolder(int clients) const;
     // path as each of stations workstations sees it: on a share with two clients, the
@@ -281,14 +300,6 @@ void TstSharedProgramFolder::addPlaces()
     QTest::newRow("SMB share, one smbnetfs client") << int(OneSmbnetfs);
     QTest::newRow("SMB share, two smbnetfs clients") << int(TwoSmbnetfs);
     QTest::newRow("SMB share, smbnetfs and gvfs clients") << int(SmbnetfsAndGvfs);
-}
-
-void TstSharedProgramFolder::addPlacesOfSmbnetfs()
-{
-    QTest::addColumn<int>("clients");
-    QTest::newRow("local folder") << int(Local);
-    QTest::newRow("SMB share, one smbnetfs client") << int(OneSmbnetfs);
-    QTest::newRow("SMB share, two smbnetfs clients") << int(TwoSmbnetfs);
 }
 
 std::unique_ptr<QTemporaryDir> TstSharedProgramFolder::newFolder(int clients) const
@@ -358,19 +369,13 @@ void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &
     QList<QByteArray> outputs;
     QVERIFY(runStations(QStringLiteral("open-carrying-on"),
                         stationPaths(folder, clients, kWorkstations), &outputs));
-    QCOMPARE(outputs.size(), kWorkstations);
+    const CarriedOn carried = readCarriedOn(outputs);
+    QCOMPARE(carried.written.size(), kWorkstations);
     const QByteArray journal = readFileBytes(journalLogPath(folder));
     const QByteArray folders = readFileBytes(folderLogPath(folder));
     const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
-    int reported = 0;
-    int refused = 0;
     for (int station = 0; station < kWorkstations; ++station) {
-        for (const QByteArray &line : outputs[station].split('\n')) {
-            if (line.startsWith("refused "))
-                ++refused;
-            if (!line.startsWith("written "))
-                continue;
-            const int opening = line.mid(8).toInt();
+        for (const int opening : carried.written[station]) {
             const QByteArray name =
                 "POSTE" + QByteArray::number(station) + " Patient" + QByteArray::number(opening);
             const QByteArray time =
@@ -379,7 +384,6 @@ void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &
                      name.constData());
             QVERIFY2(folders.contains(QByteArray('[' + name + "]\r\n03/02/2022=" + time + "\r\n")),
                      name.constData());
-            ++reported;
         }
     }
     const auto wellFormed = [](const QByteArray &bytes, const QString &pattern) {
@@ -395,23 +399,36 @@ void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &
         QStringLiteral("^(|\\[03/02/2022\\]|\\d\\d:\\d\\d:\\d\\d=POSTE\\d Patient\\d+)\r$")));
     QVERIFY(wellFormed(folders, QStringLiteral("^(|\\[POSTE\\d Patient\\d+\\]|03/02/2022="
                                                "\\d\\d:\\d\\d:\\d\\d)\r$")));
-    QVERIFY(reported > 0);
-    qInfo("%d of %d openings reported written, %d refused", reported, kWorkstations * kOpenings,
-          refused);
+    QVERIFY(carried.writtenCount > 0);
+    qInfo("%d of %d openings reported written, %d refused", carried.writtenCount,
+          kWorkstations * kOpenings, carried.refused);
 }
 
 void TstSharedProgramFolder::simultaneousKeyWritesLoseNoKey()
 {
     PROGRAM_FOLDER(dir);
     const QString file = dir->filePath(QStringLiteral("Palvoric.INI"));
-    QVERIFY(runStations(QStringLiteral("keys"), stationPaths(file, clients, 4)));
+    // Through gvfs, a write may be refused (see checkNoOpeningReportedWrittenIsLost): every
+    // key reported written must be there.
+    const bool carryOn = clients == SmbnetfsAndGvfs;
+    QList<QByteArray> outputs;
+    QVERIFY(runStations(carryOn ? QStringLiteral("keys-carrying-on") : QStringLiteral("keys"),
+                        stationPaths(file, clients, 4), &outputs));
+    const CarriedOn carried = readCarriedOn(outputs);
     for (int station = 0; station < 4; ++station) {
-        for (int i = 0; i < 50; ++i) {
+        QList<int> written;
+        for (int i = 0; i < 50; ++i)
+            written.append(i);
+        for (const int i : carryOn ? carried.written.value(station) : written) {
             QCOMPARE(iniReadString(QStringLiteral("POSTES"),
                                    QStringLiteral("poste%1_%2").arg(station).arg(i), QString(),
                                    file),
                      QString::number(i));
         }
+    }
+    if (carryOn) {
+        QVERIFY(carried.writtenCount > 0);
+        qInfo("%d of 200 keys reported written, %d refused", carried.writtenCount, carried.refused);
     }
 }
 
@@ -419,7 +436,18 @@ void TstSharedProgramFolder::simultaneousSavesLeaveOneWholeSet()
 {
     PROGRAM_FOLDER(dir);
     const QString file = dir->filePath(QStringLiteral("Palvoric.INI"));
-    QVERIFY(runStations(QStringLiteral("settings"), stationPaths(file, clients, 4)));
+    // Through gvfs, a save may be refused (see checkNoOpeningReportedWrittenIsLost); the
+    // file still holds one whole set.
+    const bool carryOn = clients == SmbnetfsAndGvfs;
+    QList<QByteArray> outputs;
+    QVERIFY(
+        runStations(carryOn ? QStringLiteral("settings-carrying-on") : QStringLiteral("settings"),
+                    stationPaths(file, clients, 4), &outputs));
+    if (carryOn) {
+        const CarriedOn carried = readCarriedOn(outputs);
+        QVERIFY(carried.writtenCount > 0);
+        qInfo("%d of 80 saves reported written, %d refused", carried.writtenCount, carried.refused);
+    }
     WindowSettings loaded;
     loaded.options.beginsWith = !loaded.options.beginsWith; // so that a missing key shows
     loaded.options.stayOnTop = !loaded.options.stayOnTop;
