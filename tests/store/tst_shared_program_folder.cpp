@@ -221,8 +221,15 @@ int count(const QByteArray &bytes, const QRegularExpression &pattern)
 struct CarriedOn
 {
     QList<QList<int>> written;
-    int writtenCount = 0;
     int refused = 0;
+
+    qsizetype writtenCount() const
+    {
+        qsizetype count = 0;
+        for (const QList<int> &steps : written)
+            count += steps.size();
+        return count;
+    }
 };
 
 CarriedOn readCarriedOn(const QList<QByteArray> &outputs)
@@ -233,10 +240,8 @@ CarriedOn readCarriedOn(const QList<QByteArray> &outputs)
         for (const QByteArray &line : output.split('\n')) {
             if (line.startsWith("refused "))
                 ++carried.refused;
-            if (line.startsWith("written ")) {
+            if (line.startsWith("written "))
                 written.append(line.mid(8).toInt());
-                ++carried.writtenCount;
-            }
         }
     }
     return carried;
@@ -399,8 +404,8 @@ void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &
         QStringLiteral("^(|\\[03/02/2022\\]|\\d\\d:\\d\\d:\\d\\d=POSTE\\d Patient\\d+)\r$")));
     QVERIFY(wellFormed(folders, QStringLiteral("^(|\\[POSTE\\d Patient\\d+\\]|03/02/2022="
                                                "\\d\\d:\\d\\d:\\d\\d)\r$")));
-    QVERIFY(carried.writtenCount > 0);
-    qInfo("%d of %d openings reported written, %d refused", carried.writtenCount,
+    QVERIFY(carried.writtenCount() > 0);
+    qInfo("%d of %d openings reported written, %d refused", int(carried.writtenCount()),
           kWorkstations * kOpenings, carried.refused);
 }
 
@@ -415,11 +420,11 @@ void TstSharedProgramFolder::simultaneousKeyWritesLoseNoKey()
     QVERIFY(runStations(carryOn ? QStringLiteral("keys-carrying-on") : QStringLiteral("keys"),
                         stationPaths(file, clients, 4), &outputs));
     const CarriedOn carried = readCarriedOn(outputs);
+    QList<int> allKeys;
+    for (int i = 0; i < 50; ++i)
+        allKeys.append(i);
     for (int station = 0; station < 4; ++station) {
-        QList<int> written;
-        for (int i = 0; i < 50; ++i)
-            written.append(i);
-        for (const int i : carryOn ? carried.written.value(station) : written) {
+        for (const int i : carryOn ? carried.written.value(station) : allKeys) {
             QCOMPARE(iniReadString(QStringLiteral("POSTES"),
                                    QStringLiteral("poste%1_%2").arg(station).arg(i), QString(),
                                    file),
@@ -427,8 +432,9 @@ void TstSharedProgramFolder::simultaneousKeyWritesLoseNoKey()
         }
     }
     if (carryOn) {
-        QVERIFY(carried.writtenCount > 0);
-        qInfo("%d of 200 keys reported written, %d refused", carried.writtenCount, carried.refused);
+        QVERIFY(carried.writtenCount() > 0);
+        qInfo("%d of 200 keys reported written, %d refused", int(carried.writtenCount()),
+              carried.refused);
     }
 }
 
@@ -445,8 +451,9 @@ void TstSharedProgramFolder::simultaneousSavesLeaveOneWholeSet()
                     stationPaths(file, clients, 4), &outputs));
     if (carryOn) {
         const CarriedOn carried = readCarriedOn(outputs);
-        QVERIFY(carried.writtenCount > 0);
-        qInfo("%d of 80 saves reported written, %d refused", carried.writtenCount, carried.refused);
+        QVERIFY(carried.writtenCount() > 0);
+        qInfo("%d of 80 saves reported written, %d refused", int(carried.writtenCount()),
+              carried.refused);
     }
     WindowSettings loaded;
     loaded.options.beginsWith = !loaded.options.beginsWith; // so that a missing key shows
