@@ -98,6 +98,10 @@ protected:
         m_form->activateWindow();
         if (!QTest::qWaitForWindowActive(m_form.get()))
             qWarning("the window did not become active");
+        // The first search runs as if typed: its lines come later from the search's thread,
+        // and a result that came after a line was picked would pick the first line again.
+        if (!QTest::qWaitFor([this] { return !m_form->isSearching(); }))
+            qWarning("the first search did not end");
         return *m_form;
     }
 
