@@ -390,7 +390,7 @@ void TstProgramFilesLock::folderReportedMadeButNotKept()
     QFETCH(int, unkeptMkdirs);
     QFETCH(bool, othersClaimStands);
     if (faultLibraryPath().isEmpty())
-        QSKIP("the fault library was not built");
+        QFAIL("the fault library (tests/support/faults) was not built with the tests");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
     Claim other;
