@@ -276,6 +276,11 @@ private:
     // even stations go through the first smbnetfs client and the odd ones through the
     // other client.
     QStringList stationPaths(const QString &path, int clients, int stations) const;
+    // The file at path as the server holds it, whichever client wrote it last.
+    QByteArray heldFile(const QString &path) const
+    {
+        return readFileBytes(m_share->onServer(path));
+    }
 
     std::unique_ptr<SambaShare> m_share;
     std::unique_ptr<GvfsClient> m_gvfs;
@@ -348,7 +353,7 @@ void TstSharedProgramFolder::simultaneousOpeningsLoseNoEntry()
         return checkNoOpeningReportedWrittenIsLost(folder, clients);
     QVERIFY(runStations(QStringLiteral("open"), stationPaths(folder, clients, kWorkstations)));
     const int total = kWorkstations * kOpenings;
-    const QByteArray journal = readFileBytes(journalLogPath(folder));
+    const QByteArray journal = heldFile(journalLogPath(folder));
     QCOMPARE(count(journal, QRegularExpression(QStringLiteral("^\\[03/02/2022\\]\r$"),
                                                QRegularExpression::MultilineOption)),
              1);
@@ -356,7 +361,7 @@ void TstSharedProgramFolder::simultaneousOpeningsLoseNoEntry()
                                                               "Patient\\d+\r$"),
                                                QRegularExpression::MultilineOption)),
              total);
-    const QByteArray folders = readFileBytes(folderLogPath(folder));
+    const QByteArray folders = heldFile(folderLogPath(folder));
     QCOMPARE(count(folders, QRegularExpression(QStringLiteral("^\\[POSTE\\d Patient\\d+\\]\r$"),
                                                QRegularExpression::MultilineOption)),
              total);
@@ -376,8 +381,8 @@ void TstSharedProgramFolder::checkNoOpeningReportedWrittenIsLost(const QString &
                         stationPaths(folder, clients, kWorkstations), &outputs));
     const CarriedOn carried = readCarriedOn(outputs);
     QCOMPARE(carried.written.size(), kWorkstations);
-    const QByteArray journal = readFileBytes(journalLogPath(folder));
-    const QByteArray folders = readFileBytes(folderLogPath(folder));
+    const QByteArray journal = heldFile(journalLogPath(folder));
+    const QByteArray folders = heldFile(folderLogPath(folder));
     const QDateTime base(QDate(2022, 2, 3), QTime(8, 0, 0));
     for (int station = 0; station < kWorkstations; ++station) {
         for (const int opening : carried.written[station]) {
@@ -463,7 +468,7 @@ void TstSharedProgramFolder::simultaneousSavesLeaveOneWholeSet()
     loadWindowSettings(loaded, QStringLiteral("Palvoric"), QRect(0, 0, 1920, 1080),
                        QStringLiteral("<none>"), file);
     const int station = loaded.geometry.left();
-    QVERIFY2(station >= 0 && station < 4, readFileBytes(file).constData());
+    QVERIFY2(station >= 0 && station < 4, heldFile(file).constData());
     QCOMPARE(loaded.geometry, QRect(station, station, 300 + station, 400 + station));
     QCOMPARE(loaded.options.beginsWith, station % 2 == 0);
     QCOMPARE(loaded.options.stayOnTop, station % 2 == 1);
@@ -552,10 +557,10 @@ void TstSharedProgramFolder::workstationKilledMidWrite()
 
     logOpening(QStringLiteral("MARTIN Paul"), folders[1]);
     setClock(nullptr);
-    QCOMPARE(readFileBytes(journalLogPath(folders[0])),
+    QCOMPARE(heldFile(journalLogPath(folders[0])),
              QByteArray("[03/02/2022]\r\n09:00:00=DUPONT Marie\r\n09:1\r\n"
                         "09:30:00=MARTIN Paul\r\n"));
-    QCOMPARE(readFileBytes(folderLogPath(folders[0])),
+    QCOMPARE(heldFile(folderLogPath(folders[0])),
              QByteArray("[DUPONT Marie]\r\n03/02/2022=09:00:00\r\n"
                         "[MARTIN Paul]\r\n03/02/2022=09:30:00\r\n"));
 }

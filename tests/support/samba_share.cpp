@@ -77,6 +77,16 @@ QString SambaShare::throughClient(const QString &path, int client) const
     return path;
 }
 
+QString SambaShare::onServer(const QString &path) const
+{
+    for (int client = 0; client < kClients; ++client) {
+        const QString base = this->path(client);
+        if (path == base || path.startsWith(base + u'/'))
+            return m_dir.path() + QStringLiteral("/served") + path.mid(base.size());
+    }
+    return path;
+}
+
 // Each client with a home of its own, as on its own workstation.
 bool SambaShare::mountClient(int client, const QString &smbnetfs)
 {

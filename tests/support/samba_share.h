@@ -30,6 +30,10 @@ public:
     QString path(int client = 0) const;
     // The same file or folder as the other client sees it: path is under path(client).
     QString throughClient(const QString &path, int client) const;
+    // The same file or folder in the folder the server shares: what the server holds, with
+    // no client's cache in between. A client keeps a file's size for about a second, and
+    // reads stop there: right after the other client's last write, its copy reads short.
+    QString onServer(const QString &path) const;
 
 private:
     bool start();
