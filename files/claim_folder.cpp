@@ -314,6 +314,14 @@ template<typename Remove> bool removePatiently(Remove remove)
 // Removes the claim folder with its holder's description, or whatever else stands at
 // path. A claim that stays all the same is this process's leftover, which its next take
 // removes (holderOfThisBootRuns), and which others remove once it has ended.
+//
+// The folder is first moved aside under a name of its own (claim + ".gone-" + random),
+// then emptied and removed there. While a file or folder is being removed, an SMB server
+// answers every other opening of its name with "delete pending", and smbnetfs then drops
+// its connection to the server: every call through that client fails with EIO for
+// seconds, longer than a settings write waits. Under the name moved to, nobody else
+// opens it. Where the move is refused (gvfs, now and then), the claim is removed where it
+// stands.
 void removeClaim(const QByteArray &path)
 {
     struct stat status;
@@ -323,14 +331,32 @@ void removeClaim(const QByteArray &path)
         removePatiently([&] { return ::unlink(path.constData()); });
         return;
     }
+    QByteArray folderPath = path;
+    const QByteArray aside =
+        path + ".gone-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    // The server refuses to move a folder while a file in it is open (a waiter reading the
+    // description): tried again a few times, for a few tens of milliseconds at most.
+    std::chrono::milliseconds wait(2);
+    for (int attempt = 0;; ++attempt) {
+        if (::rename(path.constData(), aside.constData()) == 0) {
+            folderPath = aside;
+            break;
+        }
+        if (errno == ENOENT)
+            return;
+        if ((errno != EACCES && errno != EBUSY && errno != EINTR) || attempt == 4)
+            break;
+        pause(wait);
+        wait *= 2;
+    }
     {
         const platform::UniqueFd folder(
-            ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (folder.isValid())
             removePatiently([&] { return unlinkat(folder.get(), kHolderName, 0); });
     }
     // Once the folder is closed: the server may refuse to remove one that is open.
-    removePatiently([&] { return ::rmdir(path.constData()); });
+    removePatiently([&] { return ::rmdir(folderPath.constData()); });
 }
 
 // Makes the claim folder: the server decides which of several workstations made it.

@@ -12,7 +12,9 @@
 // creation of a file is not: smbnetfs lets two clients create the same file): the
 // process that makes the claim folder holds the lock until it removes it. A client may
 // report a folder made that the server does not keep for it (one the server is still
-// removing): the claim holds only once the maker's description is written in it.
+// removing): the claim holds only once the maker's description is written in it. A
+// claim is released by moving it aside under a name of its own, then removing it there,
+// so that no other workstation ever opens the claim's name while the server removes it.
 //
 // A file in the claim folder names its holder: machine, boot, process, the process's
 // start time and a token of its own. A holder that died leaves its claim behind: one made since

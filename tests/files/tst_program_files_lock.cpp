@@ -363,6 +363,13 @@ void TstProgramFilesLock::claimAtItsRelease()
     QCOMPARE(entryExists(claimPath(path)), !removed);
     if (!removed)
         QCOMPARE(readFileBytes(holderPath(path)), holderReadsAs);
+    // A claim removed is moved aside first: nothing of it stays under the name it went to.
+    QStringList left{QStringLiteral(".palvoric.lock")};
+    if (!removed)
+        left.append(QStringLiteral(".palvoric.lock.claim"));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             left);
 }
 
 // A network client may report the claim folder made when the server does not keep it for
