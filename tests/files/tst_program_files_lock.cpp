@@ -103,6 +103,7 @@ private slots:
     void claimAtItsRelease();
     void folderReportedMadeButNotKept_data();
     void folderReportedMadeButNotKept();
+    void claimRemovedWhereItStandsWhenItCannotBeMoved();
     void waiterThatAskedGoesBeforeNewcomer();
     void unreadableTurnIsLetPass();
     void initTestCase();
@@ -419,6 +420,25 @@ void TstProgramFilesLock::folderReportedMadeButNotKept()
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(child.readAllStandardError().contains("palvoric-faults: mkdir reported made"));
+}
+
+// A claim is moved aside before it is removed; a client that refuses the move (gvfs, now
+// and then) must not leave it behind, where every other workstation would wait for it.
+void TstProgramFilesLock::claimRemovedWhereItStandsWhenItCannotBeMoved()
+{
+    if (faultLibraryPath().isEmpty())
+        QFAIL("the fault library (tests/support/faults) was not built with the tests");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
+    QProcess child;
+    child.setProcessEnvironment(faultEnvironment(QStringLiteral("rename")));
+    startChild(child, {QStringLiteral("hold"), path, QStringLiteral("0"), QStringLiteral("0")});
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(child.readAllStandardError().contains("palvoric-faults: rename failed"));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList{QStringLiteral(".palvoric.lock")});
 }
 
 // A process that keeps taking the claim again (a fast client) would keep out one that
