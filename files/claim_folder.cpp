@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -47,6 +48,9 @@ QByteArray field(const QByteArray &content, QByteArrayView name)
 }
 
 const char kHolderName[] = "holder";
+
+// A released claim is moved aside under its name with this and a random number in hex.
+const QByteArray kMovedAsideMark = QByteArrayLiteral(".gone-");
 
 // What stands at path in place of a claim folder: a link or a file, put there by hand or
 // by another program. It is judged like a claim whose holder is unknown.
@@ -315,7 +319,7 @@ template<typename Remove> bool removePatiently(Remove remove)
 // path. A claim that stays all the same is this process's leftover, which its next take
 // removes (holderOfThisBootRuns), and which others remove once it has ended.
 //
-// The folder is first moved aside under a name of its own (claim + ".gone-" + random),
+// The folder is first moved aside under a name of its own (kMovedAsideMark),
 // then emptied and removed there. While a file or folder is being removed, an SMB server
 // answers every other opening of its name with "delete pending", and smbnetfs then drops
 // its connection to the server: every call through that client fails with EIO for
@@ -333,7 +337,7 @@ void removeClaim(const QByteArray &path)
     }
     QByteArray folderPath = path;
     const QByteArray aside =
-        path + ".gone-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        path + kMovedAsideMark + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     // The server refuses to move a folder while a file in it is open (a waiter reading the
     // description): tried again a few times, for a few tens of milliseconds at most.
     std::chrono::milliseconds wait(2);
@@ -620,6 +624,42 @@ void ClaimFolder::release()
     }
     m_path.clear();
     m_content.clear();
+}
+
+int ClaimFolder::removeMovedAside(const QString &path)
+{
+    const QByteArray encoded = platform::encodePath(path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    if (slash < 0)
+        return 0;
+    const QByteArray prefix = encoded.mid(slash + 1) + kMovedAsideMark;
+    const platform::UniqueFd folder(
+        ::open(encoded.left(slash + 1).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        return 0;
+    QList<QByteArray> names;
+    if (DIR *listing = fdopendir(dup(folder.get()))) {
+        while (const dirent *entry = readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith(prefix) || name.size() > prefix.size() + 16)
+                continue;
+            bool isNumber = false;
+            (void)name.mid(prefix.size()).toULongLong(&isNumber, 16);
+            if (isNumber)
+                names.append(name);
+        }
+        closedir(listing);
+    }
+    int removed = 0;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (const platform::UniqueFd claim(::openat(
+                folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            claim.isValid())
+            (void)unlinkat(claim.get(), kHolderName, 0);
+        if (unlinkat(folder.get(), name.constData(), AT_REMOVEDIR) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace files

@@ -49,6 +49,11 @@ public:
     // Removes the claim when it is still this holder's.
     void release();
 
+    // Removes the folders that releases of the claim at path moved aside and could not
+    // remove (a client kept the description in one open for a while): released claims,
+    // which no process holds. How many were removed.
+    static int removeMovedAside(const QString &path);
+
 private:
     QByteArray m_path;
     QByteArray m_content;

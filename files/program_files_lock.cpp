@@ -219,4 +219,10 @@ ProgramFilesLock::~ProgramFilesLock()
     registry().erase(found);
 }
 
+void ProgramFilesLock::removeReleasedClaims(const QString &lockFilePath)
+{
+    ClaimFolder::removeMovedAside(
+        QFile::decodeName(claimPathFor(platform::encodePath(lockFilePath))));
+}
+
 } // namespace files

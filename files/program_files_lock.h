@@ -35,6 +35,10 @@ public:
     ProgramFilesLock(const ProgramFilesLock &) = delete;
     ProgramFilesLock &operator=(const ProgramFilesLock &) = delete;
 
+    // Removes what releases of the lock at lockFilePath left beside it on a file server
+    // that kept them from removing it at once (ClaimFolder::removeMovedAside).
+    static void removeReleasedClaims(const QString &lockFilePath);
+
     // True when this holder has the lock, or the file system keeps no locks at all (a
     // local-only mount) or is read-only: the write then goes on and meets what it meets.
     bool isHeld() const { return m_held; }

@@ -214,6 +214,7 @@ int removeLeftoverSaves(const QString &folder, std::chrono::milliseconds timeout
     const files::ProgramFilesLock lock(programFilesLockPath(path), timeout);
     if (!lock.isHeld())
         return 0;
+    files::ProgramFilesLock::removeReleasedClaims(programFilesLockPath(path));
     return files::removeStaleTemporaries(folder);
 }
 

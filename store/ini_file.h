@@ -25,7 +25,8 @@ QString programFilesLockPath(const QString &file);
 // (files/atomic_file.h), under the lock of folder's program files: a save that
 // another workstation sharing the folder is making right now holds the lock, and its
 // temporary file is not taken for a leftover. Does nothing when the lock cannot be had
-// within timeout. Returns how many files were removed.
+// within timeout. Returns how many files were removed. The lock's own leftovers go too
+// (files::ProgramFilesLock::removeReleasedClaims).
 int removeLeftoverSaves(const QString &folder,
                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

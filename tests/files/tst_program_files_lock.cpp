@@ -104,6 +104,7 @@ private slots:
     void folderReportedMadeButNotKept_data();
     void folderReportedMadeButNotKept();
     void claimRemovedWhereItStandsWhenItCannotBeMoved();
+    void claimsMovedAsideAreSweptAway();
     void waiterThatAskedGoesBeforeNewcomer();
     void unreadableTurnIsLetPass();
     void initTestCase();
@@ -439,6 +440,32 @@ void TstProgramFilesLock::claimRemovedWhereItStandsWhenItCannotBeMoved()
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              QStringList{QStringLiteral(".palvoric.lock")});
+}
+
+// What releases moved aside and the server kept them from removing is swept away later;
+// the claim held now and whatever else only looks like a released claim stay.
+void TstProgramFilesLock::claimsMovedAsideAreSweptAway()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".palvoric.lock"));
+    QVERIFY(plantClaim(path, Claim().text()));
+    const QString aside = claimPath(path) + QStringLiteral(".gone-");
+    for (const QString &number : {u"9f3c2a"_qs, u"ffffffffffffffff"_qs}) {
+        QVERIFY(QDir().mkdir(aside + number));
+        QVERIFY(writeFileBytes(aside + number + QStringLiteral("/holder"), Claim().text()));
+    }
+    QVERIFY(QDir().mkdir(aside + u"notes"_qs));
+    QVERIFY(writeFileBytes(aside + u"7"_qs, "a file"));
+    QVERIFY(QDir().mkdir(aside + u"1"_qs));
+    QVERIFY(writeFileBytes(aside + u"1/lettre.txt"_qs, "kept"));
+
+    ProgramFilesLock::removeReleasedClaims(path);
+    QCOMPARE(
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{u".palvoric.lock.claim"_qs, u".palvoric.lock.claim.gone-1"_qs,
+                     u".palvoric.lock.claim.gone-7"_qs, u".palvoric.lock.claim.gone-notes"_qs}));
+    QVERIFY(entryExists(aside + u"1/lettre.txt"_qs));
 }
 
 // A process that keeps taking the claim again (a fast client) would keep out one that

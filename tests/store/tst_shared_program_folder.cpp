@@ -506,6 +506,9 @@ void TstSharedProgramFolder::anotherWorkstationsSaveIsNoLeftover()
     const QString temporary =
         dir.filePath(QStringLiteral(".palvoric-tmp-999999999-1a2b-0123456789ab"));
     QVERIFY(writeFileBytes(temporary, "[DOSSIER]\r\n"));
+    // A claim of the lock that its holder released, but could not remove from the server.
+    const QString releasedClaim = dir.filePath(QStringLiteral(".palvoric.lock.claim.gone-5e"));
+    QVERIFY(QDir().mkdir(releasedClaim));
     QProcess holder;
     startChild(holder, {QStringLiteral("hold"), dir.path(), QStringLiteral("0")});
     QVERIFY(holder.waitForReadyRead(30000));
@@ -521,6 +524,7 @@ void TstSharedProgramFolder::anotherWorkstationsSaveIsNoLeftover()
     QCOMPARE(holder.exitCode(), 0);
     QCOMPARE(removeLeftoverSaves(dir.path()), 0);
     QVERIFY(entryExists(temporary));
+    QVERIFY(!entryExists(releasedClaim));
 
     // Untouched for two hours, it is a leftover whoever made it.
     QFile file(temporary);
