@@ -369,9 +369,7 @@ void TstProgramFilesLock::claimAtItsRelease()
     QStringList left{QStringLiteral(".palvoric.lock")};
     if (!removed)
         left.append(QStringLiteral(".palvoric.lock.claim"));
-    QCOMPARE(QDir(dir.path())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             left);
+    QCOMPARE(entriesOf(dir.path()), left);
 }
 
 // A network client may report the claim folder made when the server does not keep it for
@@ -437,9 +435,7 @@ void TstProgramFilesLock::claimRemovedWhereItStandsWhenItCannotBeMoved()
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(child.readAllStandardError().contains("palvoric-faults: rename failed"));
-    QCOMPARE(QDir(dir.path())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             QStringList{QStringLiteral(".palvoric.lock")});
+    QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral(".palvoric.lock")});
 }
 
 // What releases moved aside and the server kept them from removing is swept away later;
@@ -461,8 +457,7 @@ void TstProgramFilesLock::claimsMovedAsideAreSweptAway()
 
     ProgramFilesLock::removeReleasedClaims(path);
     QCOMPARE(
-        QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        entriesOf(dir.path()),
         (QStringList{u".palvoric.lock.claim"_qs, u".palvoric.lock.claim.gone-1"_qs,
                      u".palvoric.lock.claim.gone-7"_qs, u".palvoric.lock.claim.gone-notes"_qs}));
     QVERIFY(entryExists(aside + u"1/lettre.txt"_qs));

@@ -67,24 +67,31 @@ QString SambaShare::path(int client) const
     return m_dir.path() + QStringLiteral("/mount%1/127.0.0.1/partage").arg(client);
 }
 
-QString SambaShare::throughClient(const QString &path, int client) const
-{
-    for (int other = 0; other < kClients; ++other) {
-        const QString base = this->path(other);
-        if (path == base || path.startsWith(base + u'/'))
-            return this->path(client) + path.mid(base.size());
-    }
-    return path;
-}
-
-QString SambaShare::onServer(const QString &path) const
+std::optional<QString> SambaShare::withinShare(const QString &path) const
 {
     for (int client = 0; client < kClients; ++client) {
         const QString base = this->path(client);
         if (path == base || path.startsWith(base + u'/'))
-            return m_dir.path() + QStringLiteral("/served") + path.mid(base.size());
+            return path.mid(base.size());
     }
-    return path;
+    return std::nullopt;
+}
+
+QString SambaShare::servedFolder() const
+{
+    return m_dir.path() + QStringLiteral("/served");
+}
+
+QString SambaShare::throughClient(const QString &path, int client) const
+{
+    const std::optional<QString> rest = withinShare(path);
+    return rest ? this->path(client) + *rest : path;
+}
+
+QString SambaShare::onServer(const QString &path) const
+{
+    const std::optional<QString> rest = withinShare(path);
+    return rest ? servedFolder() + *rest : path;
 }
 
 // Each client with a home of its own, as on its own workstation.
@@ -136,7 +143,7 @@ bool SambaShare::start()
     QDir dir(root);
     for (const char *folder : {"private", "lock", "state", "cache", "served"})
         dir.mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(root + QStringLiteral("/served"), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(servedFolder(), QFileDevice::Permissions(0x7777));
     if (!writeFile(root + QStringLiteral("/smb.conf"), serverConfiguration(root))) {
         m_skipReason = QStringLiteral("cannot write the share's configuration");
         return false;
@@ -166,8 +173,7 @@ bool SambaShare::start()
                         [](const QProcess &client) { return client.state() != QProcess::Running; }))
             break;
         const QString probe = QStringLiteral("/.probe%1").arg(ready);
-        if (writeFile(path(ready) + probe, "probe") &&
-            QFileInfo::exists(root + QStringLiteral("/served") + probe)) {
+        if (writeFile(path(ready) + probe, "probe") && QFileInfo::exists(servedFolder() + probe)) {
             QFile::remove(path(ready) + probe);
             if (++ready == kClients)
                 return true;

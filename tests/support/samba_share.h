@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // A real network share for tests: Samba's smbd serves a temporary folder on the loopback
 // interface only, and two separate smbnetfs processes mount it, as two workstations each
 // mount the practice's file server: each client keeps its own caches and its own fcntl
@@ -36,6 +38,11 @@ public:
     QString onServer(const QString &path) const;
 
 private:
+    // The rest of path after the shared folder of the client it goes through, or nothing
+    // when it goes through none.
+    std::optional<QString> withinShare(const QString &path) const;
+    // The folder smbd shares.
+    QString servedFolder() const;
     bool start();
     bool mountClient(int client, const QString &smbnetfs);
 
